@@ -170,11 +170,16 @@ const ui::GridColumn rosterColumns[] = {
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent, QString executableFileName)
+TForm1::TForm1(QWidget* parent, const QString& executableFileName)
+    : TForm1(parent, QFile::encodeName(executableFileName).toStdString())
+{
+}
+
+TForm1::TForm1(QWidget* parent, std::string executableFileName)
     : QWidget(parent), ADOConnection1(party.ADOConnection1), ADOTable1(party.ADOTable1),
       ADOTable2(party.ADOTable2), ADOTable3(party.ADOTable3), ADOTable4(party.ADOTable4),
-      executableFileName_(executableFileName.isEmpty() ? ui::startedFileName()
-                                                       : std::move(executableFileName)),
+      executableFileName_(executableFileName.empty() ? ui::startedFileName()
+                                                     : std::move(executableFileName)),
       ui_(std::make_unique<Ui::TForm1>())
 {
     ui_->setupUi(this);
@@ -354,8 +359,7 @@ void TForm1::FormCreate()
     ui::HintTiming::apply(100, 20000);
     // The file name in the system's own bytes, so that a folder whose name is not valid UTF-8
     // names that folder's party file.
-    ADOConnection1.setConnectionString(
-        store::connectionStringFor(QFile::encodeName(executableFileName_).toStdString()));
+    ADOConnection1.setConnectionString(store::connectionStringFor(executableFileName_));
     ADOConnection1.setConnected(true);
     party.history.attach();
     ADOTable1.setActive(true);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class QAbstractButton;
 class QAction;
@@ -40,9 +41,10 @@ public:
     static constexpr int firstTop = 228;
 
     // Creating the window runs FormCreate on the party file beside the executable (the file
-    // the program was started by, a link to it included, unless another is named); a failure
-    // there is reported and the window is shown all the same.
-    explicit TForm1(QWidget* parent = nullptr, QString executableFileName = QString());
+    // the program was started by, a link to it included, unless another is named, in the
+    // system's own bytes); a failure there is reported and the window is shown all the same.
+    explicit TForm1(QWidget* parent = nullptr, std::string executableFileName = {});
+    TForm1(QWidget* parent, const QString& executableFileName);
     ~TForm1() override;
 
     store::PartyStore party;
@@ -128,7 +130,7 @@ private:
     void readAgain(); // every dataset, keeping the current character and the roster's order
     void showHistoryMenu(const QPoint& position);
 
-    QString executableFileName_;
+    std::string executableFileName_;
     std::unique_ptr<Ui::TForm1> ui_;
     QSize designSize_;
     QPointer<forms::EncounterLog> encounterLog_;

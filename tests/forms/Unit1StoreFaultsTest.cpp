@@ -1,8 +1,8 @@
+#include "store/PartySchema.h"
 #include "tests/forms/MainWindowFixture.h"
 #include "tests/support/WriteFaults.h"
 #include "ui/DBNavigator.h"
-
-#include "store/PartySchema.h"
+#include "ui/StartedFileName.h"
 
 #include <QFile>
 #include <QToolButton>
@@ -83,27 +83,26 @@ TEST_F(MainWindow, AFullDiskIsReportedAndTheChangeIsPostedOnceThereIsRoomAgain)
 }
 
 // A folder whose name is not valid UTF-8: the window opens that folder's party file, through
-// the name's own bytes, or says it cannot find it; never another file.
-TEST_F(MainWindow, AFolderNamedInBytesThatAreNotUtf8OpensItsOwnPartyFileOrSaysSo)
+// the name's own bytes as the program was started by them; never another file.
+TEST_F(MainWindow, AFolderNamedInBytesThatAreNotUtf8OpensItsOwnPartyFile)
 {
     window.reset();
     const std::string folder = file.folder().string() + "/caf\xe9-\xff";
     std::filesystem::create_directory(folder);
     store::createPartyFile(folder + "/Mirel.mdb", true);
-    const QString executable = QFile::decodeName(QByteArray::fromStdString(folder + "/Tavrix"));
+    // A decoy where the bytes read as text would lead.
+    const std::string asText =
+        QFile::encodeName(QFile::decodeName(QByteArray::fromStdString(folder))).toStdString();
+    ASSERT_NE(asText, folder);
+    std::filesystem::create_directory(asText);
+    store::createPartyFile(asText + "/Mirel.mdb", false);
+
     boxes.shown.clear();
-    window = std::make_unique<TForm1>(nullptr, executable);
-    if (QFile::encodeName(executable).toStdString() == folder + "/Tavrix") {
-        EXPECT_TRUE(boxes.shown.empty());
-        EXPECT_EQ(window->ADOConnection1.databasePath(), folder + "/Mirel.mdb");
-        EXPECT_EQ(window->ADOTable1.fieldByName("Name").asString(), "Aldric");
-    }
-    else {
-        ASSERT_EQ(boxes.shown.size(), 1u);
-        EXPECT_TRUE(boxes.shown[0].text.startsWith("Could not find file"))
-            << boxes.shown[0].text.toStdString();
-        EXPECT_FALSE(window->ADOConnection1.connected());
-    }
+    window = std::make_unique<TForm1>(nullptr, ui::fileNameStartedBy(folder + "/Tavrix"));
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(window->ADOConnection1.databasePath(), folder + "/Mirel.mdb");
+    ASSERT_TRUE(window->ADOTable1.active());
+    EXPECT_EQ(window->ADOTable1.fieldByName("Name").asString(), "Aldric");
 }
 
 } // namespace

@@ -12,13 +12,17 @@
 #include "ui/DataGrid.h"
 #include "ui/StartedFileName.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -217,7 +221,7 @@ TEST_F(InstalledLauncher, AFirstStartMakesTheUsersPartyAndASecondStartFindsIt)
         // The window, started by the path the launcher starts the program by, shows that party
         // and no error.
         testing_support::ScriptedMessageBoxes boxes;
-        TForm1 window(nullptr, ui::fileNameStartedBy(QString::fromStdString(start->string())));
+        TForm1 window(nullptr, ui::fileNameStartedBy(start->native()));
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         EXPECT_TRUE(boxes.texts().empty()) << boxes.texts().front().toStdString();
@@ -257,6 +261,45 @@ TEST_F(InstalledLauncher, AFolderOnTheCommandLineGetsItsOwnParty)
                   campaign / "Mirel.mdb");
     expectOnlyThatFolder(run, campaign);
     EXPECT_EQ(fs::read_symlink(campaign / "Tavrix"), bin("Tavrix"));
+}
+
+// A campaign folder whose name is not valid UTF-8: the launcher and the program pass its name
+// on in its own bytes, so the program opens that folder's party file and no other (not the one
+// the name would lead to read as text). Started without a tracer, as strace shows such bytes
+// escaped: the program's open files are read from /proc instead.
+TEST_F(InstalledLauncher, AFolderNamedInBytesThatAreNotUtf8GetsItsOwnParty)
+{
+    const fs::path campaign = home / "campaigns" / "caf\xe9-\xff";
+    ASSERT_TRUE(firstStart(campaign, "Start with a sample party"));
+    const fs::path asText =
+        QFile::encodeName(QFile::decodeName(QByteArray::fromStdString(campaign.native())))
+            .toStdString();
+    ASSERT_NE(asText, campaign);
+    fs::create_directories(asText);
+    store::createPartyFile((asText / "Mirel.mdb").string(), false);
+
+    const std::string launcherFile = bin("tavrix").native();
+    std::string folderArgument = campaign.native();
+    char* arguments[] = {const_cast<char*>(launcherFile.c_str()), folderArgument.data(), nullptr};
+    pid_t program = 0;
+    ASSERT_EQ(posix_spawn(&program, launcherFile.c_str(), nullptr, nullptr, arguments, environ), 0);
+
+    // The launcher becomes the program (same process); wait until it has a party file open.
+    std::set<std::string> partyFiles;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (partyFiles.empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::error_code error;
+        for (const auto& fd :
+             fs::directory_iterator("/proc/" + std::to_string(program) + "/fd", error)) {
+            const fs::path target = fs::read_symlink(fd.path(), error);
+            if (!error && target.filename() == "Mirel.mdb") partyFiles.insert(target.native());
+        }
+    }
+    kill(program, SIGTERM);
+    int status = 0;
+    waitpid(program, &status, 0);
+    EXPECT_EQ(partyFiles, std::set<std::string>{(campaign / "Mirel.mdb").native()});
 }
 
 TEST_F(InstalledLauncher, SaysHowItIsUsedAndRefusesWrongArguments)

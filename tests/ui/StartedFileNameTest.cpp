@@ -6,7 +6,7 @@
 #include "tests/support/PartyFixture.h"
 
 #include <QCoreApplication>
-#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -14,11 +14,11 @@
 
 namespace fs = std::filesystem;
 
-TEST(StartedFileName, APathStandsForItselfMadeAbsolute)
+TEST(StartedFileName, APathStandsForItselfMadeAbsoluteInItsOwnBytes)
 {
-    const QString here = QDir::currentPath();
+    const std::string here = fs::current_path().native();
     struct Case {
-        QString argument, expected;
+        std::string argument, expected;
     };
     const Case cases[] = {
         {"/home/ann/campaigns/eberron/Tavrix", "/home/ann/campaigns/eberron/Tavrix"},
@@ -27,17 +27,22 @@ TEST(StartedFileName, APathStandsForItselfMadeAbsolute)
         // ".." stays: behind a link it leads where the file system says, not where the text does.
         {"/srv/link/../Tavrix", "/srv/link/../Tavrix"},
         {"/srv/with space/Tavrix", "/srv/with space/Tavrix"},
+        // Bytes that are not UTF-8 are a folder's name all the same, and stay as they are.
+        {"/srv/caf\xe9-\xff/Tavrix", "/srv/caf\xe9-\xff/Tavrix"},
+        {"caf\xe9/Tavrix", here + "/caf\xe9/Tavrix"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.argument.toStdString());
+        SCOPED_TRACE(c.argument);
         EXPECT_EQ(ui::fileNameStartedBy(c.argument), c.expected);
     }
 }
 
 TEST(StartedFileName, ABareNameOrNoneIsTheRunningExecutable)
 {
-    EXPECT_EQ(ui::fileNameStartedBy("Tavrix"), QCoreApplication::applicationFilePath());
-    EXPECT_EQ(ui::fileNameStartedBy(QString()), QCoreApplication::applicationFilePath());
+    const std::string running =
+        QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
+    EXPECT_EQ(ui::fileNameStartedBy("Tavrix"), running);
+    EXPECT_EQ(ui::fileNameStartedBy(""), running);
 }
 
 TEST(StartedFileName, ALinkToTheExecutableGivesTheLinksFolderNotTheTargets)
@@ -46,8 +51,7 @@ TEST(StartedFileName, ALinkToTheExecutableGivesTheLinksFolderNotTheTargets)
     const fs::path link = party.path() / "Tavrix";
     fs::create_symlink(QCoreApplication::applicationFilePath().toStdString(), link);
 
-    const std::string started =
-        ui::fileNameStartedBy(QString::fromStdString(link.string())).toStdString();
+    const std::string started = ui::fileNameStartedBy(link.native());
     EXPECT_EQ(store::directoryOf(started), party.path().string());
     EXPECT_NE(store::connectionStringFor(started).find((party.path() / "Mirel.mdb").string()),
               std::string::npos)
