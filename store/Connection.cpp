@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -38,6 +39,35 @@ std::string folderOf(const std::string& path)
 {
     const std::string folder = std::filesystem::path(path).parent_path().string();
     return folder.empty() ? "." : folder;
+}
+
+// A file made by an earlier version may still be in write-ahead-log mode: its header says so.
+bool keepsWriteAheadLog(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    char header[20] = {};
+    return in.read(header, sizeof header) && header[18] == 2 && header[19] == 2;
+}
+
+std::uintmax_t sizeOf(const std::string& path)
+{
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    return ec ? 0 : size;
+}
+
+// The file as the engine's URI form names it, every byte outside a plain name escaped.
+std::string immutableUri(const std::string& path)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~')
+            uri += static_cast<char>(c);
+        else
+            uri.append({'%', digits[c >> 4], digits[c & 15]});
+    }
+    return uri + "?immutable=1";
 }
 
 } // namespace
@@ -88,9 +118,27 @@ void Connection::open()
     // A file or folder that cannot be written opens read-only: the party is shown, and every
     // change is refused with the read-only message rather than by the engine part-way.
     const bool writable = !cannotWrite(path) && !cannotWrite(folderOf(path));
+    // A file still in write-ahead-log mode needs the log's index beside it to be read, which a
+    // folder that cannot be written cannot take. Without a log, the file alone is the party
+    // and is read as it stands; a log left without its index holds changes that cannot be read
+    // from here, and the party is not shown without them.
+    bool asItStands = false;
+    if (!writable && keepsWriteAheadLog(path) && !std::filesystem::exists(path + "-shm", ec)) {
+        if (sizeOf(path + "-wal") > 0)
+            throw Error(formatMessage(
+                "Could not open '%s': its latest changes are kept in '%s' beside it, which can "
+                "be read only where the folder can be written; copy the folder where it can be "
+                "written and open it there",
+                {path, path + "-wal"}));
+        asItStands = true;
+    }
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(
-        path.c_str(), &db, writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY, nullptr);
+    const int rc =
+        asItStands
+            ? sqlite3_open_v2(immutableUri(path).c_str(), &db,
+                              SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+            : sqlite3_open_v2(path.c_str(), &db,
+                              writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY, nullptr);
     if (rc != SQLITE_OK) {
         const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close(db);

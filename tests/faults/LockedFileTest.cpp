@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <chrono>
+#include <filesystem>
 #include <iostream>
 
 #include <unistd.h>
@@ -178,6 +181,76 @@ TEST_F(WriteProtected, AFileInAFolderThatCannotBeWrittenOpensReadOnlyAndShowsThe
     reader.send("quit");
     EXPECT_EQ(reader.wait(), 0);
     EXPECT_EQ(curHP(), "30");
+}
+
+// A file of an earlier version, still in write-ahead-log mode, in a folder that cannot be
+// written: without a log beside it the file alone is the party and is shown; with its log and
+// the log's index the log's changes are shown too; a log whose index is gone holds changes
+// that cannot be read from there, and the open says so rather than show the party without them.
+TEST_F(WriteProtected, AnOldLogModeFileInAFolderThatCannotBeWrittenOpensOrSaysWhyNot)
+{
+    worker->send("quit");
+    ASSERT_EQ(worker->wait(), 0);
+    const auto sqlite = [](const std::string& file) {
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0", nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK);
+        return db;
+    };
+    const auto readOnlyFolder = [](const std::filesystem::path& folder) {
+        std::filesystem::permissions(
+            folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                        std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+    };
+    const auto shown = [&](const std::string& file) {
+        WorkerProcess reader({"serve", file}, prefix, program);
+        std::string answer = reader.ask("open");
+        if (answer == "ok") {
+            EXPECT_EQ(reader.ask("goto 1"), "ok");
+            answer = reader.ask("get CurHP");
+            EXPECT_EQ(reader.ask("damage 5"),
+                      "error '" + file + "' is read-only, so the change was not saved");
+        }
+        reader.send("quit");
+        EXPECT_EQ(reader.wait(), 0);
+        return answer;
+    };
+
+    // No log beside it: the file as it stands.
+    sqlite3_close(sqlite(path));
+    ASSERT_FALSE(std::filesystem::exists(path + "-wal"));
+    readOnlyFolder(scratch.path());
+    EXPECT_EQ(shown(path), "ok 30");
+    std::filesystem::permissions(scratch.path(), std::filesystem::perms::owner_all);
+
+    // A log and its index, left by a program that has the file open: the log's change counts.
+    sqlite3* writer = sqlite(path);
+    ASSERT_EQ(sqlite3_exec(writer, "UPDATE Table1 SET CurHP = 22", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    ASSERT_GT(std::filesystem::file_size(path + "-wal"), 0u);
+    // The same log copied without its index into a folder of its own.
+    const std::filesystem::path bare = scratch.path() / "bare";
+    std::filesystem::create_directory(bare);
+    for (const char* name : {"Mirel.mdb", "Mirel.mdb-wal"})
+        std::filesystem::copy_file(scratch.path() / name, bare / name);
+    if (geteuid() == 0) {
+        for (const char* name : {"", "Mirel.mdb", "Mirel.mdb-wal"})
+            ASSERT_EQ(chown((bare / name).c_str(), nobody, nobody), 0);
+    }
+    readOnlyFolder(scratch.path());
+    readOnlyFolder(bare);
+    EXPECT_EQ(shown(path), "ok 22");
+    const std::string barePath = (bare / "Mirel.mdb").string();
+    EXPECT_EQ(shown(barePath), "error Could not open '" + barePath +
+                                   "': its latest changes are kept in '" + barePath +
+                                   "-wal' beside it, which can be read only where the folder "
+                                   "can be written; copy the folder where it can be written "
+                                   "and open it there");
+    sqlite3_close(writer);
+    std::filesystem::permissions(bare, std::filesystem::perms::owner_all);
+    std::filesystem::permissions(scratch.path(), std::filesystem::perms::owner_all);
 }
 
 } // namespace
