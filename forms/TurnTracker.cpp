@@ -1,5 +1,6 @@
 #include "forms/TurnTracker.h"
 
+#include "store/Error.h"
 #include "store/History.h"
 #include "ui/DataSource.h"
 
@@ -127,6 +128,9 @@ void TurnTracker::newEncounter()
 
 void TurnTracker::take(const std::string& name, bool (actions::TurnOrder::*move)())
 {
+    // A turn taken while another action is being recorded could not be a step of its own.
+    if (history_.recording())
+        throw store::Error("An action is still being recorded; " + name + " was not taken");
     const actions::TurnOrder::Position before = order_.position();
     if (!(order_.*move)()) return;
     try {

@@ -8,6 +8,7 @@
 #include "forms/Unit1.h"
 #include "store/History.h"
 #include "tests/forms/MainWindowFixture.h"
+#include "tests/support/ErrorOf.h"
 #include "tests/support/RealMessageBoxes.h"
 #include "ui/DBCheckBox.h"
 #include "ui/DBText.h"
@@ -130,9 +131,15 @@ TEST_F(TurnOrderWindow, ShowsTheRoundAndTheOrderWithTheCurrentAndTheFallenMarked
     EXPECT_EQ(list->item(3)->background().color(), QColor(0, 255, 255));
     EXPECT_EQ(list->item(2)->background().style(), Qt::NoBrush);
     // Assistive technology reads the marks in words.
-    EXPECT_EQ(list->item(0)->data(Qt::AccessibleTextRole).toString(), "Brynn, current turn");
-    EXPECT_EQ(list->item(3)->data(Qt::AccessibleTextRole).toString(), "Goblin.2, down");
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(list)->text(QAccessible::Name), "Turn order");
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->text(QAccessible::Name), "Turn order");
+    ASSERT_EQ(a->childCount(), 5);
+    EXPECT_EQ(a->child(0)->text(QAccessible::Name), "Brynn, current turn");
+    EXPECT_EQ(a->child(3)->text(QAccessible::Name), "Goblin.2, down");
+    EXPECT_EQ(a->child(4)->text(QAccessible::Name), "Aldric");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(turns->RoundLabel())->text(QAccessible::Name),
+              "Round 1");
     // The window opens with the focus on Next Turn.
     EXPECT_EQ(QApplication::focusWidget(), turns->NextButton());
 }
@@ -330,6 +337,21 @@ TEST_F(TurnOrderWindow, APendingChangeIsPostedOrTheTurnStays)
     EXPECT_EQ(currentName(), "Cale");
     EXPECT_EQ(turns->OrderList()->currentItem()->text().toStdString(), "► Cale");
     EXPECT_EQ(window->party.history.nextUndo()->text, "Next Turn: Round 1, Cale");
+}
+
+// While another action is being recorded (a dialog of it still open) a turn cannot be a step of
+// its own: it is refused and nothing moves.
+TEST_F(TurnOrderWindow, NoTurnIsTakenInsideAnotherAction)
+{
+    forms::TurnTracker& tracker = window->turnTracker();
+    {
+        const store::HistoryStep step(window->party.history, "Add Char");
+        EXPECT_EQ(testing_support::errorOf([&] { tracker.nextTurn(); }),
+                  "An action is still being recorded; Next Turn was not taken");
+    }
+    EXPECT_EQ(tracker.currentTurn()->name, "Brynn");
+    EXPECT_EQ(currentName(), "Aldric");
+    EXPECT_TRUE(window->party.history.steps().empty());
 }
 
 class EmptyRosterTurns : public TurnOrderWindow {
