@@ -22,6 +22,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
+
+#include <functional>
 
 namespace {
 
@@ -352,6 +355,58 @@ TEST_F(TurnOrderWindow, NoTurnIsTakenInsideAnotherAction)
     EXPECT_EQ(tracker.currentTurn()->name, "Brynn");
     EXPECT_EQ(currentName(), "Aldric");
     EXPECT_TRUE(window->party.history.steps().empty());
+}
+
+// The tracker tells its views once per change of the order, the round or the current turn, and
+// after every change of the roster's records it followed, so that a view showing more than the
+// order follows those too.
+TEST_F(TurnOrderWindow, TheTrackerTellsOncePerChange)
+{
+    forms::TurnTracker& tracker = window->turnTracker();
+    QSignalSpy changed(&tracker, &forms::TurnTracker::changed);
+    QSignalSpy roster(&tracker, &forms::TurnTracker::rosterChanged);
+    const struct {
+        const char* label;
+        std::function<void()> action;
+        int changes;    // of the order, the round or the current turn
+        bool rosterToo; // a change of the records followed
+    } cases[] = {
+        {"Next Turn", [&] { window->NextTurnClick(); }, 1, false},
+        {"a cursor move", [&] { selectRow(0); }, 0, false},
+        {"damage that leaves Aldric up",
+         [&] {
+             type("Edit1", "5");
+             click("Button5");
+         },
+         0, true},
+        {"damage that takes him down",
+         [&] {
+             type("Edit1", "40");
+             click("Button5");
+         },
+         1, true},
+        {"Reload", [&] { window->ReloadClick(); }, 0, true},
+        {"grouping", [&] { tracker.setGrouping(true); }, 1, false},
+        {"a second Next Turn", [&] { window->NextTurnClick(); }, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        changed.clear();
+        roster.clear();
+        c.action();
+        EXPECT_EQ(changed.count(), c.changes);
+        EXPECT_EQ(roster.count() > 0, c.rosterToo);
+    }
+    EXPECT_EQ(tracker.currentTurn()->name, "Goblin ×2");
+    // Each record of a turn is read by its ID.
+    std::vector<std::string> names;
+    for (const std::int64_t id : tracker.currentTurn()->ids)
+        EXPECT_TRUE(tracker.withRecord(id, [&](store::Dataset& r) {
+            names.push_back(r.fieldByName("Name").value().toString() + " " +
+                            r.fieldByName("CurHP").value().toString());
+        }));
+    EXPECT_EQ(names, (std::vector<std::string>{"Goblin.1 8", "Goblin.2 0"}));
+    EXPECT_FALSE(tracker.withRecord(999, [](store::Dataset&) { FAIL(); }));
 }
 
 class EmptyRosterTurns : public TurnOrderWindow {
