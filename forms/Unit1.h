@@ -21,7 +21,9 @@ class TForm1;
 }
 namespace forms {
 class EncounterLog;
-}
+class TurnOrder;
+class TurnTracker;
+} // namespace forms
 namespace ui {
 class DBCheckBox;
 class DataGrid;
@@ -107,6 +109,11 @@ public:
     void RedoClick();
     void EncounterLogClick();
     forms::EncounterLog* encounterLog() const; // the one log window, once opened
+    // Turns and rounds: the turn order window (Ctrl+T), Next Turn (Ctrl+N).
+    void TurnOrderClick();
+    void NextTurnClick();
+    forms::TurnOrder* turnOrder() const; // the one turn order window, once opened
+    forms::TurnTracker& turnTracker() const { return *turnTracker_; }
     // The step a click on the control makes: "Damage 7 on Aria", "Group Extended Rest".
     std::string stepName(QAbstractButton* control) const;
     // True when the amount edit may be used; otherwise warns, puts "0" back and focuses it.
@@ -129,9 +136,13 @@ private:
     void moveInHistory(bool undoing);
     void readAgain(); // every dataset, keeping the current character and the roster's order
     void showHistoryMenu(const QPoint& position);
+    void setUpTurns();
 
     std::string executableFileName_;
     std::unique_ptr<Ui::TForm1> ui_;
     QSize designSize_;
     QPointer<forms::EncounterLog> encounterLog_;
+    QPointer<forms::TurnOrder> turnOrder_;
+    // Whose turn it is, for the run; declared last, it goes before the datasets it follows.
+    std::unique_ptr<forms::TurnTracker> turnTracker_;
 };
