@@ -21,7 +21,8 @@ class TForm1;
 }
 namespace forms {
 class EncounterLog;
-}
+class PlayerView;
+} // namespace forms
 namespace ui {
 class DBCheckBox;
 class DataGrid;
@@ -59,7 +60,7 @@ public:
     ui::DataSource DataSource4;
     QMenu* PopupMenu1 = nullptr;
     QMenu* PopupMenu2 = nullptr;
-    QMenu* HistoryMenu = nullptr; // the roster's context menu: undo, redo, the encounter log
+    QMenu* HistoryMenu = nullptr; // the roster's context menu: undo, redo, the windows
 
     int SurgeBonus = 0; // chosen from either surge menu, used by both surge buttons
 
@@ -107,6 +108,9 @@ public:
     void RedoClick();
     void EncounterLogClick();
     forms::EncounterLog* encounterLog() const; // the one log window, once opened
+    // The player view for a screen facing the players (Ctrl+Shift+P, the roster's menu).
+    void PlayerViewClick();
+    forms::PlayerView* playerView() const; // the one player view, once opened
     // The step a click on the control makes: "Damage 7 on Aria", "Group Extended Rest".
     std::string stepName(QAbstractButton* control) const;
     // True when the amount edit may be used; otherwise warns, puts "0" back and focuses it.
@@ -134,4 +138,5 @@ private:
     std::unique_ptr<Ui::TForm1> ui_;
     QSize designSize_;
     QPointer<forms::EncounterLog> encounterLog_;
+    QPointer<forms::PlayerView> playerView_;
 };

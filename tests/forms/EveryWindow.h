@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forms/PlayerView.h"
 #include "forms/Unit1.h"
 #include "forms/Unit12.h"
 #include "forms/Unit2.h"
@@ -21,20 +22,20 @@ public:
     explicit EveryWindow(TForm1& main)
         : character(&main, main.ADOConnection1, main.ADOTable1), npcs(&main, main.ADOConnection1),
           item(&main, main.DataSource3), dice(new forms::TForm12(&main)),
-          about(new forms::TAboutBox(&main)), withCaptions{{&main, "Tavrix"},
-                                                           {&character, "Add new character"},
-                                                           {&npcs, "Add NPC"},
-                                                           {&item, "Add Item"},
-                                                           {dice, "Dice"},
-                                                           {about, "About"}}
+          about(new forms::TAboutBox(&main)), players(new forms::PlayerView(main.ADOTable1, &main)),
+          withCaptions{{&main, "Tavrix"},       {&character, "Add new character"},
+                       {&npcs, "Add NPC"},      {&item, "Add Item"},
+                       {dice, "Dice"},          {about, "About"},
+                       {players, "Player View"}}
     {
     }
 
     TForm2 character;
     TForm4 npcs;
     TForm3 item;
-    forms::TForm12* dice;    // owned by the main window
-    forms::TAboutBox* about; // owned by the main window
+    forms::TForm12* dice;       // owned by the main window
+    forms::TAboutBox* about;    // owned by the main window
+    forms::PlayerView* players; // owned by the main window
     const std::vector<std::pair<QWidget*, const char*>> withCaptions;
 };
 

@@ -1,0 +1,203 @@
+#include "forms/PlayerView.h"
+
+#include "forms/PlayerViewDelegate.h"
+#include "forms/PlayerViewModel.h"
+#include "store/Dataset.h"
+#include "ui/ErrorHandler.h"
+#include "ui/WindowFont.h"
+
+#include "ui_PlayerView.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QListView>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QStyle>
+
+#include <algorithm>
+#include <exception>
+
+namespace forms {
+
+namespace {
+
+// The names' character height: never smaller than a person reads across a table, and no
+// larger than leaves a long name room beside the hit points.
+constexpr int smallestType = 14;
+constexpr int largestType = 120;
+
+QFont roundFont(int typeSize)
+{
+    QFont font = ui::windowFont();
+    font.setPixelSize(typeSize * 9 / 8);
+    font.setBold(true);
+    return font;
+}
+
+} // namespace
+
+PlayerView::PlayerView(store::Dataset& roster, QWidget* owner)
+    : QWidget(owner, Qt::Window), roster_(&roster), ui_(std::make_unique<Ui::PlayerView>()),
+      model_(new PlayerViewModel(this)), delegate_(new PlayerViewDelegate(*model_, this))
+{
+    setFont(ui::windowFont());
+    ui_->setupUi(this);
+    QPalette ground = palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        ground.setColor(group, QPalette::Window, PlayerViewDelegate::ground());
+        ground.setColor(group, QPalette::Base, PlayerViewDelegate::ground());
+        ground.setColor(group, QPalette::WindowText, PlayerViewDelegate::textColour());
+        ground.setColor(group, QPalette::Text, PlayerViewDelegate::textColour());
+    }
+    setPalette(ground);
+    setAutoFillBackground(true);
+    ui_->EntryList->setModel(model_);
+    ui_->EntryList->setItemDelegate(delegate_);
+    // The turns are not followed yet: there is no round to show.
+    ui_->RoundLabel->hide();
+
+    const struct {
+        QKeySequence keys;
+        void (PlayerView::*handler)();
+    } shortcuts[] = {
+        {QKeySequence(Qt::Key_F11), &PlayerView::FullScreenClick},
+        {QKeySequence(Qt::Key_Escape), &PlayerView::leaveFullScreen},
+    };
+    for (const auto& s : shortcuts) {
+        auto* shortcut = new QShortcut(s.keys, this);
+        connect(shortcut, &QShortcut::activated, this,
+                ui::guarded([this, h = s.handler] { (this->*h)(); }));
+    }
+
+    subscription_ = roster.subscribe([this](store::DatasetEvent event) {
+        if (event == store::DatasetEvent::Destroyed) {
+            roster_ = nullptr;
+            model_->setEntries({});
+            return;
+        }
+        // Another record becoming current changes nothing the players see; a pending change
+        // left behind is posted, and that is told by itself.
+        if (event != store::DatasetEvent::CursorMoved) follow();
+    });
+    follow();
+}
+
+PlayerView::~PlayerView()
+{
+    if (roster_) roster_->unsubscribe(subscription_);
+}
+
+const std::vector<PlayerEntry>& PlayerView::entries() const
+{
+    return model_->entries();
+}
+
+int PlayerView::typeSize() const
+{
+    return delegate_->typeSize();
+}
+
+QLabel* PlayerView::RoundLabel() const
+{
+    return ui_->RoundLabel;
+}
+
+QListView* PlayerView::EntryList() const
+{
+    return ui_->EntryList;
+}
+
+void PlayerView::FullScreenClick()
+{
+    if (isFullScreen())
+        showNormal();
+    else
+        showFullScreen();
+}
+
+void PlayerView::leaveFullScreen()
+{
+    if (isFullScreen()) showNormal();
+}
+
+void PlayerView::follow()
+{
+    // A hidden view is read again when it is shown, so that it costs the actions nothing.
+    if (!isVisible()) {
+        stale_ = true;
+        return;
+    }
+    stale_ = false;
+    if (!roster_) return;
+    try {
+        if (model_->setEntries(readPlayerEntries(*roster_))) fitType();
+    }
+    catch (const std::exception&) {
+        // The view is told of a change from inside the action that made it: it never stops
+        // that action. What it could not read is shown with the next change.
+        stale_ = true;
+    }
+}
+
+void PlayerView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (stale_) follow();
+    fitType();
+}
+
+void PlayerView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitType();
+}
+
+void PlayerView::fitType()
+{
+    // The largest type at which every character fits the window without scrolling; with more
+    // characters than fit even the smallest type, the list scrolls.
+    const QMargins margins = layout()->contentsMargins();
+    const int spacing = layout()->spacing();
+    const int width = ui_->EntryList->maximumViewportSize().width();
+    const int height = this->height() - margins.top() - margins.bottom();
+    const auto room = [&](int typeSize) {
+        return height - (ui_->RoundLabel->isVisibleTo(this)
+                             ? QFontMetrics(roundFont(typeSize)).height() + spacing
+                             : 0);
+    };
+    const auto fits = [&](int typeSize, int inWidth) {
+        int total = 0;
+        for (const PlayerEntry& entry : model_->entries()) {
+            total += PlayerViewDelegate::entryHeight(entry, typeSize, inWidth);
+            if (total > room(typeSize)) return false;
+        }
+        return true;
+    };
+    int low = smallestType;
+    int high = std::clamp(width / 20, smallestType, largestType);
+    int chosen = smallestType;
+    int layoutWidth = width;
+    if (fits(low, width)) {
+        while (low <= high) {
+            const int middle = (low + high) / 2;
+            if (fits(middle, width)) {
+                chosen = middle;
+                low = middle + 1;
+            }
+            else {
+                high = middle - 1;
+            }
+        }
+    }
+    else {
+        layoutWidth = width - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    }
+    delegate_->setTypeSize(chosen);
+    delegate_->setWidth(std::max(layoutWidth, 1));
+    ui_->RoundLabel->setFont(roundFont(chosen));
+    ui_->EntryList->doItemsLayout();
+    ui_->EntryList->viewport()->update();
+}
+
+} // namespace forms
