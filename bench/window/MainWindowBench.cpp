@@ -1,8 +1,10 @@
 // The main window's costs: starting on a 1,000-record roster, one Apply from click to repaint,
 // the group extended rest with the window following every move beside the same walk on the
-// bare store, and "Add NPC" of 1,000 beside a plain prepared-insert loop.
+// bare store, "Add NPC" of 1,000 beside a plain prepared-insert loop, and an Apply with the
+// player view open beside the same Apply without it.
 #include "actions/GroupActions.h"
 #include "actions/Rests.h"
+#include "forms/PlayerView.h"
 #include "forms/Unit1.h"
 #include "store/Connection.h"
 #include "tests/support/PartyFixture.h"
@@ -11,6 +13,7 @@
 #include "ui/SpinEdit.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -104,6 +107,91 @@ void Window_GroupExtendedRest1000(benchmark::State& state)
     }
 }
 BENCHMARK(Window_GroupExtendedRest1000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A party of 50 for the player view: PCs and NPCs, some with conditions.
+void fillParty(const PartyFile& file, int records)
+{
+    file.sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+             std::to_string(records) +
+             ") INSERT INTO Table1 (Name, TotalHP, CurHP, TempHP, Initiative, PC, Dazed, Prone) "
+             "SELECT 'Character ' || i, 4000, 4000 - 50 * i, i % 3, i % 20, i % 4 = 0, i % 2, "
+             "i % 5 = 0 FROM n");
+}
+
+// One Apply from the click to the main window repainted, with the player view closed ...
+void Window_Apply50WithoutPlayerView(benchmark::State& state)
+{
+    PartyFile file;
+    fillParty(file, 50);
+    TForm1 window(nullptr, executableIn(file));
+    window.show();
+    auto* damage = window.findChild<QLineEdit*>("Edit1");
+    auto* apply = window.findChild<QPushButton*>("Button5");
+    for (auto _ : state) {
+        damage->setText(QStringLiteral("1"));
+        QTest::mouseClick(apply, Qt::LeftButton);
+        window.repaint();
+    }
+}
+BENCHMARK(Window_Apply50WithoutPlayerView)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// ... and the same with the player view open at the size of a screen, repainted after it.
+void Window_Apply50ToPlayerViewRepaint(benchmark::State& state)
+{
+    PartyFile file;
+    fillParty(file, 50);
+    TForm1 window(nullptr, executableIn(file));
+    window.show();
+    window.PlayerViewClick();
+    forms::PlayerView* view = window.playerView();
+    view->resize(1920, 1080);
+    QCoreApplication::processEvents();
+    auto* damage = window.findChild<QLineEdit*>("Edit1");
+    auto* apply = window.findChild<QPushButton*>("Button5");
+    for (auto _ : state) {
+        damage->setText(QStringLiteral("1"));
+        QTest::mouseClick(apply, Qt::LeftButton);
+        window.repaint();
+        view->repaint();
+    }
+    if (view->entries().size() != 50) state.SkipWithError("the view shows another party");
+}
+BENCHMARK(Window_Apply50ToPlayerViewRepaint)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The player view's own part: reading the roster again after a post and repainting.
+void PlayerView_PostToRepaint50(benchmark::State& state)
+{
+    PartyFile file;
+    fillParty(file, 50);
+    TForm1 window(nullptr, executableIn(file));
+    window.show();
+    window.PlayerViewClick();
+    forms::PlayerView* view = window.playerView();
+    view->resize(1920, 1080);
+    QCoreApplication::processEvents();
+    std::int32_t hitPoints = 4000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.ADOTable1.edit();
+        window.ADOTable1.fieldByName("CurHP").setAsInteger(--hitPoints);
+        state.ResumeTiming();
+        window.ADOTable1.post(); // the view reads the roster again as the post tells it
+        view->repaint();
+    }
+}
+BENCHMARK(PlayerView_PostToRepaint50)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // The undo of one Apply from the key to the repaint, the datasets read again, beside the Apply
 // itself above.
