@@ -2,6 +2,7 @@
 
 #include "forms/PlayerViewDelegate.h"
 #include "forms/PlayerViewModel.h"
+#include "forms/TurnTracker.h"
 #include "store/Dataset.h"
 #include "ui/ErrorHandler.h"
 #include "ui/WindowFont.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <unordered_map>
 
 namespace forms {
 
@@ -35,11 +37,35 @@ QFont roundFont(int typeSize)
     return font;
 }
 
+// The entries in the order of the turns, those of the current turn marked (every monster of a
+// batch taken as one turn); a record the order does not hold yet keeps its place at the end.
+std::vector<PlayerEntry> inTurnOrder(std::vector<PlayerEntry> entries, const TurnTracker& turns)
+{
+    std::unordered_map<std::int64_t, std::size_t> byId;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        byId.emplace(entries[i].id, i);
+    std::vector<PlayerEntry> ordered;
+    ordered.reserve(entries.size());
+    std::vector<bool> taken(entries.size(), false);
+    for (const actions::Turn& turn : turns.turns())
+        for (std::int64_t id : turn.ids) {
+            const auto at = byId.find(id);
+            if (at == byId.end() || taken[at->second]) continue;
+            taken[at->second] = true;
+            ordered.push_back(std::move(entries[at->second]));
+            ordered.back().currentTurn = turn.current;
+        }
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (!taken[i]) ordered.push_back(std::move(entries[i]));
+    return ordered;
+}
+
 } // namespace
 
-PlayerView::PlayerView(store::Dataset& roster, QWidget* owner)
-    : QWidget(owner, Qt::Window), roster_(&roster), ui_(std::make_unique<Ui::PlayerView>()),
-      model_(new PlayerViewModel(this)), delegate_(new PlayerViewDelegate(*model_, this))
+PlayerView::PlayerView(store::Dataset& roster, TurnTracker& turns, QWidget* owner)
+    : QWidget(owner, Qt::Window), roster_(&roster), turns_(turns),
+      ui_(std::make_unique<Ui::PlayerView>()), model_(new PlayerViewModel(this)),
+      delegate_(new PlayerViewDelegate(*model_, this))
 {
     setFont(ui::windowFont());
     ui_->setupUi(this);
@@ -54,9 +80,6 @@ PlayerView::PlayerView(store::Dataset& roster, QWidget* owner)
     setAutoFillBackground(true);
     ui_->EntryList->setModel(model_);
     ui_->EntryList->setItemDelegate(delegate_);
-    // The turns are not followed yet: there is no round to show.
-    ui_->RoundLabel->hide();
-
     const struct {
         QKeySequence keys;
         void (PlayerView::*handler)();
@@ -70,17 +93,25 @@ PlayerView::PlayerView(store::Dataset& roster, QWidget* owner)
                 ui::guarded([this, h = s.handler] { (this->*h)(); }));
     }
 
+    // The tracker has read the roster by the time it tells, so that the order and the records
+    // are read as one. What it does not tell (a pending change dropped, the roster left
+    // closed) comes from the roster itself.
+    connect(&turns_, &TurnTracker::changed, this, [this] { follow(); });
+    connect(&turns_, &TurnTracker::rosterChanged, this, [this] { follow(); });
     subscription_ = roster.subscribe([this](store::DatasetEvent event) {
         if (event == store::DatasetEvent::Destroyed) {
             roster_ = nullptr;
             model_->setEntries({});
             return;
         }
-        // Another record becoming current changes nothing the players see; a pending change
-        // left behind is posted, and that is told by itself.
-        if (event != store::DatasetEvent::CursorMoved) follow();
+        if (event == store::DatasetEvent::Closed || event == store::DatasetEvent::StateChanged)
+            follow();
     });
     follow();
+    // Laid out at once, at the size of its layout, so that it is whole before it is first shown.
+    layout()->activate();
+    fitType();
+    layout()->activate();
 }
 
 PlayerView::~PlayerView()
@@ -131,7 +162,14 @@ void PlayerView::follow()
     stale_ = false;
     if (!roster_) return;
     try {
-        if (model_->setEntries(readPlayerEntries(*roster_))) fitType();
+        ui_->RoundLabel->setText(turns_.roundText());
+        if (model_->setEntries(inTurnOrder(readPlayerEntries(*roster_), turns_))) fitType();
+        // With more characters than the window holds, the current turn stays in sight.
+        const auto& shown = model_->entries();
+        const auto current = std::find_if(shown.begin(), shown.end(),
+                                          [](const PlayerEntry& e) { return e.currentTurn; });
+        if (current != shown.end())
+            ui_->EntryList->scrollTo(model_->index(static_cast<int>(current - shown.begin())));
     }
     catch (const std::exception&) {
         // The view is told of a change from inside the action that made it: it never stops

@@ -28,12 +28,13 @@ namespace forms {
 
 class PlayerViewDelegate;
 class PlayerViewModel;
+class TurnTracker;
 
 class PlayerView : public QWidget {
     Q_OBJECT
 
 public:
-    PlayerView(store::Dataset& roster, QWidget* owner);
+    PlayerView(store::Dataset& roster, TurnTracker& turns, QWidget* owner);
     ~PlayerView() override;
 
     // F11: the whole screen, or back to a window.
@@ -58,6 +59,7 @@ private:
     void fitType();
 
     store::Dataset* roster_;
+    TurnTracker& turns_;
     int subscription_ = 0;
     bool stale_ = true; // changed while hidden
     std::unique_ptr<Ui::PlayerView> ui_;

@@ -9,6 +9,7 @@
 #include "actions/Rests.h"
 #include "actions/Surges.h"
 #include "forms/ConditionHints.h"
+#include "forms/TurnTracker.h"
 #include "forms/Unit12.h"
 #include "forms/Unit2.h"
 #include "forms/Unit3.h"
@@ -193,6 +194,7 @@ TForm1::TForm1(QWidget* parent, std::string executableFileName)
     DataSource4.setDataset(&ADOTable4);
     setUpControls();
     setUpHistory();
+    setUpTurns();
     ui::guarded([this] { FormCreate(); })();
 }
 

@@ -22,6 +22,8 @@ class TForm1;
 namespace forms {
 class EncounterLog;
 class PlayerView;
+class TurnOrder;
+class TurnTracker;
 } // namespace forms
 namespace ui {
 class DBCheckBox;
@@ -111,6 +113,11 @@ public:
     // The player view for a screen facing the players (Ctrl+Shift+P, the roster's menu).
     void PlayerViewClick();
     forms::PlayerView* playerView() const; // the one player view, once opened
+    // Turns and rounds: the turn order window (Ctrl+T), Next Turn (Ctrl+N).
+    void TurnOrderClick();
+    void NextTurnClick();
+    forms::TurnOrder* turnOrder() const; // the one turn order window, once opened
+    forms::TurnTracker& turnTracker() const { return *turnTracker_; }
     // The step a click on the control makes: "Damage 7 on Aria", "Group Extended Rest".
     std::string stepName(QAbstractButton* control) const;
     // True when the amount edit may be used; otherwise warns, puts "0" back and focuses it.
@@ -133,10 +140,14 @@ private:
     void moveInHistory(bool undoing);
     void readAgain(); // every dataset, keeping the current character and the roster's order
     void showHistoryMenu(const QPoint& position);
+    void setUpTurns();
 
     std::string executableFileName_;
     std::unique_ptr<Ui::TForm1> ui_;
     QSize designSize_;
     QPointer<forms::EncounterLog> encounterLog_;
     QPointer<forms::PlayerView> playerView_;
+    QPointer<forms::TurnOrder> turnOrder_;
+    // Whose turn it is, for the run; it goes before the datasets it follows.
+    std::unique_ptr<forms::TurnTracker> turnTracker_;
 };

@@ -5,11 +5,11 @@
 #include "forms/Unit1.h"
 
 #include "forms/EncounterLog.h"
-#include "forms/OneWindow.h"
 #include "store/History.h"
 #include "store/PartyStore.h"
 #include "ui/DataGrid.h"
 #include "ui/ErrorHandler.h"
+#include "ui/OneWindow.h"
 
 #include "ui_Unit1.h"
 
@@ -199,6 +199,8 @@ void TForm1::moveInHistory(bool undoing)
     if (undoing ? !party.history.canUndo() : !party.history.canRedo()) return;
     undoing ? party.history.undo() : party.history.redo();
     const store::Step* moved = undoing ? party.history.nextRedo() : party.history.nextUndo();
+    // A turn step wrote nothing to the file, and has put the roster's cursor where it belongs.
+    if (moved && moved->memory) return;
     // A few characters changed in place are read again alone, quick enough to follow every
     // key press; a step that added or removed records, or changed items, reads everything.
     std::vector<std::int64_t> rowids;
@@ -250,5 +252,6 @@ forms::EncounterLog* TForm1::encounterLog() const
 
 void TForm1::EncounterLogClick()
 {
-    forms::showOne(encounterLog_, [this] { return new forms::EncounterLog(party.history, this); });
+    ui::showOneWindow(encounterLog_,
+                      [this] { return new forms::EncounterLog(party.history, this); });
 }

@@ -2,12 +2,13 @@
 
 #include "forms/Unit1.h"
 
-#include "forms/OneWindow.h"
 #include "forms/PlayerView.h"
+#include "ui/OneWindow.h"
 
 void TForm1::PlayerViewClick()
 {
-    forms::showOne(playerView_, [this] { return new forms::PlayerView(ADOTable1, this); });
+    ui::showOneWindow(playerView_,
+                      [this] { return new forms::PlayerView(ADOTable1, *turnTracker_, this); });
 }
 
 forms::PlayerView* TForm1::playerView() const

@@ -269,6 +269,24 @@ void History::settle()
     finish(std::string());
 }
 
+void History::record(std::string name, std::string text, MemoryChange change)
+{
+    if (depth_ > 0) throw Error("An action is still being recorded; " + name + " was not recorded");
+    settle();
+    Step step;
+    step.id = nextId_++;
+    step.time = std::time(nullptr);
+    step.name = std::move(name);
+    step.text = std::move(text);
+    step.memory = std::move(change);
+    account(step);
+    redo_.clear();
+    bytes_ += step.bytes;
+    steps_.push_back(std::move(step));
+    keepWithinBudget();
+    notify();
+}
+
 void History::setLooseStepNamer(std::function<std::string(const Step&)> namer)
 {
     looseNamer_ = std::move(namer);
@@ -460,6 +478,10 @@ void History::takeStep(bool undoing)
 // in one transaction, after checking that each row still holds what it is moved from.
 void History::move(Step& step, bool undoing)
 {
+    if (step.memory) {
+        (undoing ? step.memory.undo : step.memory.redo)();
+        return;
+    }
     const Suspension suspension(suspended_);
     Transaction transaction(connection_);
     for (const RowChange& r : step.rows) {
@@ -533,7 +555,8 @@ void History::move(Step& step, bool undoing)
 
 void History::account(Step& step)
 {
-    std::size_t n = step.rows.capacity() * sizeof(RowChange);
+    std::size_t n = step.rows.capacity() * sizeof(RowChange) +
+                    (step.memory ? sizeof(MemoryChange) + step.text.capacity() : 0);
     for (const RowChange& r : step.rows) {
         n += r.label.capacity() + r.columns.capacity() * sizeof(int);
         for (const Cell& c : r.before)
@@ -559,6 +582,7 @@ void History::keepWithinBudget()
         bytes_ -= s.bytes;
         s.bytes = 0;
         std::vector<RowChange>().swap(s.rows);
+        s.memory = {};
         s.forgotten = true;
         if (std::find(redo_.begin(), redo_.end(), s.id) != redo_.end()) redo_.clear();
     }

@@ -39,7 +39,15 @@ struct RowChange {
     Cells after;              // and after it (empty for a deleted row)
 };
 
-// One action of the master and what it changed in the party file.
+// A change the program keeps in memory and never writes to the file (whose turn it is): a step
+// may carry one instead of rows, with the means to take it back and to make it again.
+struct MemoryChange {
+    std::function<void()> undo;
+    std::function<void()> redo;
+    explicit operator bool() const { return undo && redo; }
+};
+
+// One action of the master and what it changed in the party file, or in memory.
 struct Step {
     std::uint64_t id = 0;
     std::string name;   // "Damage 7 on Aria"
@@ -48,6 +56,7 @@ struct Step {
     bool undone = false;
     bool forgotten = false; // too old to keep what it changed: in the log, no longer undoable
     std::vector<RowChange> rows;
+    MemoryChange memory;   // set for a step that changed no row of the file
     std::size_t bytes = 0; // the memory its changes take, as the budget counts it; 0 forgotten
 };
 
@@ -91,6 +100,11 @@ public:
     void end();
     void rename(std::string name); // the outermost open step's name, known only later
     bool recording() const { return depth_ > 0; }
+
+    // Records a step that changed only what the program keeps in memory, with the log's line,
+    // after the loose changes of the file; it is undone and redone in its turn with the others.
+    // Refused while a step is open.
+    void record(std::string name, std::string text, MemoryChange change);
 
     // Records the loose changes as one step, named by the loose-step namer.
     void settle();

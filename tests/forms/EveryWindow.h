@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/PlayerView.h"
+#include "forms/TurnOrder.h"
 #include "forms/Unit1.h"
 #include "forms/Unit12.h"
 #include "forms/Unit2.h"
@@ -22,10 +23,16 @@ public:
     explicit EveryWindow(TForm1& main)
         : character(&main, main.ADOConnection1, main.ADOTable1), npcs(&main, main.ADOConnection1),
           item(&main, main.DataSource3), dice(new forms::TForm12(&main)),
-          about(new forms::TAboutBox(&main)), players(new forms::PlayerView(main.ADOTable1, &main)),
-          withCaptions{{&main, "Tavrix"},       {&character, "Add new character"},
-                       {&npcs, "Add NPC"},      {&item, "Add Item"},
-                       {dice, "Dice"},          {about, "About"},
+          about(new forms::TAboutBox(&main)),
+          turnOrder(new forms::TurnOrder(main.turnTracker(), &main)),
+          players(new forms::PlayerView(main.ADOTable1, main.turnTracker(), &main)),
+          withCaptions{{&main, "Tavrix"},
+                       {&character, "Add new character"},
+                       {&npcs, "Add NPC"},
+                       {&item, "Add Item"},
+                       {dice, "Dice"},
+                       {about, "About"},
+                       {turnOrder, "Turn Order"},
                        {players, "Player View"}}
     {
     }
@@ -33,9 +40,10 @@ public:
     TForm2 character;
     TForm4 npcs;
     TForm3 item;
-    forms::TForm12* dice;       // owned by the main window
-    forms::TAboutBox* about;    // owned by the main window
-    forms::PlayerView* players; // owned by the main window
+    forms::TForm12* dice;        // owned by the main window
+    forms::TAboutBox* about;     // owned by the main window
+    forms::TurnOrder* turnOrder; // owned by the main window
+    forms::PlayerView* players;  // owned by the main window
     const std::vector<std::pair<QWidget*, const char*>> withCaptions;
 };
 

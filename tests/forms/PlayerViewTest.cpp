@@ -3,6 +3,7 @@
 // writes nor moves the roster, its type scaling with the window, full screen, and its texts for
 // assistive technology.
 #include "forms/PlayerView.h"
+#include "forms/PlayerViewDelegate.h"
 #include "forms/Unit1.h"
 #include "tests/forms/MainWindowFixture.h"
 #include "ui/DBCheckBox.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QListView>
 #include <QMenu>
 #include <QRegularExpression>
@@ -100,7 +102,7 @@ TEST_F(PlayerViewTexts, PlayerCharactersShowTheirHitPointsAndNpcsOnlyHowTheyStan
         const char* name;
         const char* text;
     } cases[] = {
-        {"Aria", "Aria: 17/40 hit points, +5 temp; Dazed, Prone"},
+        {"Aria", "Aria: 17/40 hit points, +5 temp; Dazed, Prone; current turn"},
         {"Bram", "Bram: -4/30 hit points; Dying, Unconscious"},
         {"Cora", "Cora: 25/25 hit points"},
         {"Orc.1", "Orc.1: Healthy"},
@@ -175,13 +177,13 @@ TEST_F(PlayerViewWindow, FollowsAnApplyAndItsUndoWithoutBeingTouched)
     ASSERT_NE(view, nullptr);
     backToMainWindow();
     EXPECT_EQ(shown(view, "Goblin.1"), "Goblin.1: Bloodied"); // 8 of 20
-    EXPECT_EQ(shown(view, "Brynn"), "Brynn: 31/31 hit points, +5 temp");
+    EXPECT_EQ(shown(view, "Brynn"), "Brynn: 31/31 hit points, +5 temp; current turn");
 
     selectRow(1); // Brynn
     type("Edit1", "9");
     QTest::keyClick(control("Edit1"), Qt::Key_Return);
     EXPECT_EQ(row("CurHP, TempHP", "Brynn"), "27/0");
-    EXPECT_EQ(shown(view, "Brynn"), "Brynn: 27/31 hit points");
+    EXPECT_EQ(shown(view, "Brynn"), "Brynn: 27/31 hit points; current turn");
 
     selectRow(2); // Goblin.1
     type("Edit1", "8");
@@ -196,7 +198,7 @@ TEST_F(PlayerViewWindow, FollowsAnApplyAndItsUndoWithoutBeingTouched)
     undo();
     EXPECT_EQ(shown(view, "Goblin.1"), "Goblin.1: Bloodied");
     undo();
-    EXPECT_EQ(shown(view, "Brynn"), "Brynn: 31/31 hit points, +5 temp");
+    EXPECT_EQ(shown(view, "Brynn"), "Brynn: 31/31 hit points, +5 temp; current turn");
 }
 
 TEST_F(PlayerViewWindow, FollowsAConditionTickedAndAReopen)
@@ -220,6 +222,68 @@ TEST_F(PlayerViewWindow, FollowsAConditionTickedAndAReopen)
     EXPECT_EQ(shown(view, "Wolf"), "Wolf: Healthy");
     EXPECT_EQ(view->entries().size(), 4u);
     EXPECT_EQ(shown(view, "Aldric"), "Aldric: 30/40 hit points; Dazed");
+}
+
+TEST_F(PlayerViewWindow, ShowsTheRoundAndTheInitiativeOrderWithTheCurrentTurnMarked)
+{
+    forms::PlayerView* view = openView();
+    ASSERT_NE(view, nullptr);
+    backToMainWindow();
+    const auto names = [&] {
+        QStringList out;
+        for (const forms::PlayerEntry& e : view->entries())
+            out << e.name + (e.currentTurn ? QStringLiteral(" <") : QString());
+        return out.join(QStringLiteral(", ")).toStdString();
+    };
+    // The colour under the entry's left end, after the view has painted itself.
+    const auto groundOf = [&](const QString& name) {
+        const auto& entries = view->entries();
+        const auto it = std::find_if(entries.begin(), entries.end(),
+                                     [&](const forms::PlayerEntry& e) { return e.name == name; });
+        if (it == entries.end()) return QColor();
+        QListView* list = view->EntryList();
+        const QRect r = list->visualRect(list->model()->index(int(it - entries.begin()), 0));
+        const QImage picture = list->viewport()->grab().toImage();
+        return picture.pixelColor(r.right() - 2, r.top() + 2);
+    };
+    const auto nextTurn = [&] {
+        control("DBGridEh1")->setFocus();
+        QTest::keyClick(control("DBGridEh1"), Qt::Key_N, Qt::ControlModifier);
+    };
+    const struct {
+        const char* after;
+        const char* round;
+        const char* order;
+        const char* current;
+    } steps[] = {
+        {"opening", "Round 1", "Brynn <, Goblin.1, Aldric", "Brynn"},
+        {"Next Turn", "Round 1", "Brynn, Goblin.1 <, Aldric", "Goblin.1"},
+        {"Next Turn", "Round 1", "Brynn, Goblin.1, Aldric <", "Aldric"},
+        {"Next Turn", "Round 2", "Brynn <, Goblin.1, Aldric", "Brynn"},
+        {"Ctrl+Z", "Round 1", "Brynn, Goblin.1, Aldric <", "Aldric"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.after);
+        if (step.after == std::string("Next Turn")) nextTurn();
+        if (step.after == std::string("Ctrl+Z")) undo();
+        EXPECT_EQ(view->RoundLabel()->text(), step.round);
+        EXPECT_TRUE(view->RoundLabel()->isVisible());
+        EXPECT_EQ(names(), step.order);
+        EXPECT_EQ(groundOf(step.current), forms::PlayerViewDelegate::currentGround());
+        for (const forms::PlayerEntry& e : view->entries()) {
+            if (e.name == step.current) {
+                EXPECT_TRUE(e.spokenText().endsWith("; current turn"));
+                continue;
+            }
+            EXPECT_EQ(groundOf(e.name), forms::PlayerViewDelegate::ground())
+                << e.name.toStdString();
+            EXPECT_FALSE(e.spokenText().contains("current turn")) << e.name.toStdString();
+        }
+        // The roster's current character is the one whose turn it is: the tracker moved it,
+        // the view did not.
+        EXPECT_EQ(window->ADOTable1.fieldByName("Name").asString(),
+                  step.after == std::string("opening") ? "Aldric" : step.current);
+    }
 }
 
 TEST_F(PlayerViewWindow, WritesNothingAndNeverMovesTheRoster)
@@ -346,6 +410,49 @@ TEST_F(PlayerViewParty, TheTypeGrowsWithTheWindowAndAPartyFitsWithoutScrolling)
     EXPECT_EQ(view->entries().size(), 72u);
     EXPECT_TRUE(scrolls(view));
     EXPECT_EQ(view->typeSize(), 14);
+}
+
+} // namespace
+
+namespace {
+
+// The sample party the party-file tool makes, as a master would first show it: wounded,
+// bloodied and fallen goblins, player characters with conditions and temporary hit points.
+TEST(PlayerViewSample, TheSamplePartyFitsAtTheSizesOfAWindowAndOfAScreen)
+{
+    testing_support::PartyFile file(true);
+    file.sql("UPDATE Table1 SET Dazed = 1, Prone = 1, Weakened = 1 WHERE Name = 'Aldric';"
+             "UPDATE Table1 SET CurHP = -2, Dying = 1, Unconscious = 1 WHERE Name = 'Dessa';"
+             "UPDATE Table1 SET CurHP = 13, Restrained = 1 WHERE Name = 'Goblin.2'");
+    testing_support::ScriptedMessageBoxes boxes;
+    TForm1 window(nullptr, QString::fromStdString((file.folder() / "Tavrix").string()));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.PlayerViewClick();
+    forms::PlayerView* view = window.playerView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    window.NextTurnClick();
+    ASSERT_EQ(view->entries().size(), 8u);
+    EXPECT_EQ(view->entries()[1].spokenText(),
+              "Cael: 9/27 hit points; Marked, Slowed; current turn");
+    const struct {
+        int width, height, smallestType;
+    } sizes[] = {{800, 600, 30}, {1920, 1080, 50}};
+    for (const auto& s : sizes) {
+        SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+        view->resize(s.width, s.height);
+        QCoreApplication::processEvents();
+        EXPECT_GE(view->typeSize(), s.smallestType);
+        EXPECT_EQ(view->EntryList()->verticalScrollBar()->maximum(), 0);
+        const QImage picture = view->grab().toImage();
+        EXPECT_EQ(picture.size(), QSize(s.width, s.height));
+        if (const QByteArray folder = qgetenv("TAVRIX_SHOTS"); !folder.isEmpty())
+            picture.save(
+                QDir(QString::fromLocal8Bit(folder))
+                    .filePath(
+                        QStringLiteral("player-view-sample-%1x%2.png").arg(s.width).arg(s.height)));
+    }
 }
 
 } // namespace

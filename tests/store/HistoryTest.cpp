@@ -412,4 +412,104 @@ TEST_F(PartyHistory, ListenersHearEveryStepUndoAndRedo)
     EXPECT_EQ(heard, 3);
 }
 
+// A step kept in memory (whose turn it is) takes its place among the file's steps: undone and
+// redone in the one order, never writing the file.
+TEST_F(PartyHistory, StepsKeptInMemoryInterleaveWithTheFilesSteps)
+{
+    int turn = 1;
+    const auto turnStep = [&](int to) {
+        const int from = turn;
+        turn = to;
+        history.record("Next Turn", "Next Turn: Round " + std::to_string(to),
+                       {[&turn, from] { turn = from; }, [&turn, to] { turn = to; }});
+    };
+    {
+        HistoryStep step(history, "Damage on Aldric");
+        post("Aldric", "CurHP", Value(20));
+    }
+    turnStep(2);
+    // A loose change of the file comes first, as a step of its own.
+    moveTo("Brynn");
+    party.ADOTable1.edit();
+    party.ADOTable1.fieldByName("Prone").setAsBoolean(true);
+    party.ADOTable1.post();
+    turnStep(3);
+    const std::string written = contents();
+
+    ASSERT_EQ(history.steps().size(), 4u);
+    EXPECT_EQ(history.steps()[1].text, "Next Turn: Round 2");
+    EXPECT_EQ(history.steps()[2].name, "Change");
+    EXPECT_TRUE(history.steps()[3].rows.empty());
+    ASSERT_NE(history.nextUndo(), nullptr);
+    EXPECT_EQ(history.nextUndo()->name, "Next Turn");
+
+    history.undo();
+    EXPECT_EQ(turn, 2);
+    EXPECT_EQ(contents(), written); // the turn alone went back
+    EXPECT_TRUE(history.steps()[3].undone);
+    history.undo();
+    EXPECT_EQ(file.scalar("SELECT Prone FROM Table1 WHERE Name = 'Brynn'"), "0");
+    history.undo();
+    EXPECT_EQ(turn, 1);
+    history.undo();
+    EXPECT_EQ(file.scalar("SELECT CurHP FROM Table1 WHERE Name = 'Aldric'"), "30");
+    EXPECT_FALSE(history.canUndo());
+
+    history.redo();
+    history.redo();
+    EXPECT_EQ(turn, 2);
+    EXPECT_EQ(file.scalar("SELECT CurHP FROM Table1 WHERE Name = 'Aldric'"), "20");
+    EXPECT_EQ(history.nextRedo()->name, "Change");
+    // A new step, in memory too, ends the redo of what was undone.
+    turnStep(5);
+    EXPECT_FALSE(history.canRedo());
+    history.undo();
+    EXPECT_EQ(turn, 2);
+}
+
+TEST_F(PartyHistory, AStepInMemoryThatFailsToMoveStaysWhereItWas)
+{
+    bool refuse = true;
+    int turn = 2;
+    history.record("Next Turn", "Next Turn: Round 2",
+                   {[&] {
+                        if (refuse) throw store::Error("Aria cannot go back");
+                        turn = 1;
+                    },
+                    [&] { turn = 2; }});
+    EXPECT_EQ(errorOf([&] { history.undo(); }), "Aria cannot go back");
+    EXPECT_FALSE(history.steps().back().undone);
+    EXPECT_EQ(turn, 2);
+    refuse = false;
+    history.undo();
+    EXPECT_EQ(turn, 1);
+    EXPECT_TRUE(history.steps().back().undone);
+}
+
+TEST_F(PartyHistory, AStepInMemoryIsNotRecordedInsideAnotherStep)
+{
+    HistoryStep step(history, "Damage on Aldric");
+    EXPECT_EQ(errorOf([&] {
+                  history.record("Next Turn", "Next Turn: Round 2", {[] {}, [] {}});
+              }),
+              "An action is still being recorded; Next Turn was not recorded");
+}
+
+TEST_F(PartyHistory, AStepInMemoryPastTheBudgetIsForgottenLikeAnother)
+{
+    int undone = 0;
+    history.record("Next Turn", "Next Turn: Round 2", {[&] { ++undone; }, [] {}});
+    for (int hp = 1; hp <= 20; ++hp) {
+        HistoryStep step(history, "Damage on Aldric");
+        post("Aldric", "CurHP", Value(hp));
+    }
+    history.setBudget(history.bytes() / 2);
+    EXPECT_TRUE(history.steps().front().forgotten);
+    EXPECT_FALSE(history.steps().front().memory);
+    EXPECT_EQ(history.steps().front().text, "Next Turn: Round 2");
+    while (history.canUndo())
+        history.undo();
+    EXPECT_EQ(undone, 0);
+}
+
 } // namespace

@@ -1,0 +1,74 @@
+#include "actions/Combatant.h"
+
+#include "store/Dataset.h"
+
+#include <exception>
+
+namespace actions {
+
+namespace {
+
+// A value that cannot be read as a number (a text another program stored) leaves the order
+// standing: the turn order never fails on what a record holds.
+std::int32_t integerOr(const store::Value& value, std::int32_t otherwise)
+{
+    try {
+        return value.toInteger();
+    }
+    catch (const std::exception&) {
+        return otherwise;
+    }
+}
+
+bool booleanOr(const store::Value& value, bool otherwise)
+{
+    try {
+        return value.toBoolean();
+    }
+    catch (const std::exception&) {
+        return otherwise;
+    }
+}
+
+// The fields read, looked up once for a whole roster.
+struct Fields {
+    explicit Fields(store::Dataset& roster)
+        : id(roster.fieldByName("ID")), name(roster.fieldByName("Name")),
+          initiative(roster.fieldByName("Initiative")), pc(roster.fieldByName("PC")),
+          curHP(roster.fieldByName("CurHP"))
+    {
+    }
+    Combatant read() const
+    {
+        Combatant c;
+        const store::Value hp = curHP.value();
+        c.id = integerOr(id.value(), 0);
+        c.name = name.value().displayText();
+        c.initiative = initiative.value();
+        c.npc = !booleanOr(pc.value(), false);
+        c.down = hp.isNull() || integerOr(hp, 1) <= 0;
+        return c;
+    }
+    store::Field id, name, initiative, pc, curHP;
+};
+
+} // namespace
+
+std::vector<Combatant> readCombatants(store::Dataset& roster)
+{
+    std::vector<Combatant> combatants;
+    if (!roster.active()) return combatants;
+    const Fields fields(roster);
+    const int count = roster.recordCount();
+    combatants.reserve(static_cast<std::size_t>(count));
+    for (int row = 0; row < count; ++row)
+        combatants.push_back(roster.withRecord(row, [&] { return fields.read(); }));
+    return combatants;
+}
+
+Combatant readCombatant(store::Dataset& roster)
+{
+    return Fields(roster).read();
+}
+
+} // namespace actions

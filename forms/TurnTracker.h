@@ -1,0 +1,90 @@
+#pragma once
+
+// Whose turn it is, for the run: the turn order over the roster, kept up with every change of
+// the roster (a post, a record added or deleted, a reopen), and the master's turn actions as
+// steps of the history. The windows that show the encounter read it and act through it; the
+// main window keeps one from its start to its end. Nothing of it is written anywhere.
+
+#include "actions/TurnOrder.h"
+#include "store/Dataset.h"
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace store {
+class History;
+}
+namespace ui {
+class DataSource;
+}
+
+namespace forms {
+
+class TurnTracker : public QObject {
+    Q_OBJECT
+
+public:
+    // The roster is the source's dataset, which it must have already.
+    TurnTracker(ui::DataSource& rosterSource, store::History& history, QObject* parent = nullptr);
+    ~TurnTracker() override;
+
+    int round() const { return order_.round(); }
+    QString roundText() const; // "Round 2"
+    // The turns in order, the current one marked; each names its records by their IDs.
+    const std::vector<actions::Turn>& turns() const { return order_.turns(); }
+    const actions::Turn* currentTurn() const { return order_.currentTurn(); }
+    const actions::TurnOrder& order() const { return order_; }
+
+    // Numbered monsters of one batch as one turn. A way of showing the order, not a step.
+    bool grouping() const { return order_.grouping(); }
+    void setGrouping(bool on);
+
+    // Runs fn while the roster presents the record with this ID, so that its fields read by
+    // name are that record's (the current one's pending change included). False, without
+    // running fn, when the roster holds no such record or is closed.
+    bool withRecord(std::int64_t id, const std::function<void(store::Dataset&)>& fn);
+
+    // The master's turn actions. Each is one step of the history ("Next Turn: Round 2, Aria")
+    // and makes the first character of the new current turn the roster's current record as a
+    // click on its row would: a pending change is settled first, and when it cannot be the
+    // turn does not move. Nothing happens, and no step is made, where there is nowhere to go;
+    // New Encounter at round 1's first turn only makes that character current.
+    void nextTurn();
+    void previousTurn();
+    void newEncounter();
+
+signals:
+    // The order, the round, the current turn, or what a turn shows (a name, down or not).
+    void changed();
+    // After every change of the roster's records the tracker has followed, whether or not the
+    // order changed: for views that show more of each record than the order does.
+    void rosterChanged();
+
+private:
+    void follow(store::DatasetEvent event);
+    void readAll();
+    void readCurrent();
+    int recNoOf(std::int64_t id);
+    void take(const std::string& name, bool (actions::TurnOrder::*move)());
+    void goTo(const actions::TurnOrder::Position& position); // an undo or redo of a turn
+    void showCurrent();
+    void publish();
+
+    ui::DataSource& source_;
+    store::Dataset* roster_;
+    store::History& history_;
+    int subscription_ = 0;
+    actions::TurnOrder order_;
+    std::unordered_map<std::int64_t, int> recNos_; // ID → the record's place in the roster
+    // What was last told, to tell only what changed.
+    std::vector<actions::Turn> shown_;
+    int shownRound_ = 0;
+};
+
+} // namespace forms

@@ -1,0 +1,353 @@
+// Turns and rounds in the windows: the turn order window (one per program, Ctrl+T and the
+// roster's context menu), Next Turn from either window moving the main window's current record,
+// batches taken as one turn, characters deleted mid-encounter, and turns as steps of the history.
+#include "forms/TurnOrder.h"
+
+#include "forms/EncounterLog.h"
+#include "forms/TurnTracker.h"
+#include "forms/Unit1.h"
+#include "store/History.h"
+#include "tests/forms/MainWindowFixture.h"
+#include "tests/support/RealMessageBoxes.h"
+#include "ui/DBCheckBox.h"
+#include "ui/DBText.h"
+#include "ui/DataGrid.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+
+namespace {
+
+class TurnOrderWindow : public testing_support::MainWindow {
+protected:
+    // Brynn and Cale tie at 7 (Brynn first in the roster); two goblins of one batch at 5, the
+    // second one down.
+    const char* party() const override
+    {
+        return "INSERT INTO Table1 (Name, TotalHP, CurHP, Initiative, PC, cp) VALUES "
+               "('Aldric', 40, 30, 3, 1, 10), ('Brynn', 31, 31, 7, 1, 4), ('Goblin.1', 20, 8, 5, "
+               "0, 0), ('Cale', 25, 25, 7, 1, 6), ('Goblin.2', 20, 0, 5, 0, 0)";
+    }
+    void SetUp() override
+    {
+        MainWindow::SetUp();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    // A key pressed where the focus is, in the window of `where`, made the active one first.
+    void keys(QWidget* where, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget* target = where->window();
+        target->activateWindow();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == target; }));
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus && focus->window() == target ? focus : where,
+                        static_cast<Qt::Key>(key), modifiers);
+    }
+    forms::TurnOrder* openWindow()
+    {
+        control("DBGridEh1")->setFocus();
+        keys(control("DBGridEh1"), Qt::Key_T, Qt::ControlModifier);
+        forms::TurnOrder* turns = window->turnOrder();
+        if (turns) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(turns));
+        }
+        return turns;
+    }
+    using Lines = std::vector<std::string>;
+    static Lines lines(forms::TurnOrder* turns)
+    {
+        Lines out;
+        for (int i = 0; i < turns->OrderList()->count(); ++i)
+            out.push_back(turns->OrderList()->item(i)->text().toStdString());
+        return out;
+    }
+    std::string currentName() { return window->ADOTable1.fieldByName("Name").value().toString(); }
+    // A click where a button takes it: on the caption of a check box laid out wider than it.
+    static void press(QAbstractButton* button)
+    {
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+    }
+    static QAbstractButton* button(forms::TurnOrder* turns, const char* name)
+    {
+        auto* b = turns->findChild<QAbstractButton*>(name);
+        EXPECT_NE(b, nullptr) << name;
+        return b;
+    }
+    // The log's lines without their times.
+    QStringList logLines()
+    {
+        window->EncounterLogClick();
+        QStringList out;
+        static const QRegularExpression time(QStringLiteral("^\\d\\d:\\d\\d  "));
+        for (int i = 0; i < window->encounterLog()->LogList()->count(); ++i)
+            out << window->encounterLog()->LogList()->item(i)->text().remove(time);
+        return out;
+    }
+};
+
+TEST_F(TurnOrderWindow, CtrlTAndTheContextMenuOpenOneNonModalWindow)
+{
+    forms::TurnOrder* turns = openWindow();
+    ASSERT_NE(turns, nullptr);
+    EXPECT_TRUE(turns->isVisible());
+    EXPECT_FALSE(turns->isModal());
+    EXPECT_EQ(turns->windowTitle(), "Turn Order");
+    turns->close();
+    EXPECT_FALSE(turns->isVisible());
+    EXPECT_EQ(openWindow(), turns);
+    EXPECT_TRUE(turns->isVisible());
+    auto* item = control<QMenu>("HistoryMenu")->findChild<QAction*>("TurnOrderItem");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), "Turn Order...");
+    turns->close();
+    item->trigger();
+    EXPECT_EQ(window->turnOrder(), turns);
+    EXPECT_TRUE(turns->isVisible());
+    EXPECT_EQ(window->findChildren<forms::TurnOrder*>().size(), 1);
+    // The main window goes on working while it is open.
+    selectRow(0);
+    type("Edit1", "2");
+    click("Button5");
+    EXPECT_EQ(row("CurHP", "Aldric"), "28");
+}
+
+TEST_F(TurnOrderWindow, ShowsTheRoundAndTheOrderWithTheCurrentAndTheFallenMarked)
+{
+    forms::TurnOrder* turns = openWindow();
+    EXPECT_EQ(turns->RoundLabel()->text(), "Round 1");
+    EXPECT_EQ(lines(turns), (Lines{"► Brynn", "Cale", "Goblin.1", "Goblin.2 – down", "Aldric"}));
+    QListWidget* list = turns->OrderList();
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_TRUE(list->item(0)->font().bold());
+    EXPECT_FALSE(list->item(1)->font().bold());
+    EXPECT_EQ(list->item(3)->background().color(), QColor(0, 255, 255));
+    EXPECT_EQ(list->item(2)->background().style(), Qt::NoBrush);
+    // Assistive technology reads the marks in words.
+    EXPECT_EQ(list->item(0)->data(Qt::AccessibleTextRole).toString(), "Brynn, current turn");
+    EXPECT_EQ(list->item(3)->data(Qt::AccessibleTextRole).toString(), "Goblin.2, down");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(list)->text(QAccessible::Name), "Turn order");
+    // The window opens with the focus on Next Turn.
+    EXPECT_EQ(QApplication::focusWidget(), turns->NextButton());
+}
+
+// Next Turn makes the next character current in the main window, as a click on its row would:
+// every box then shows and acts on it. After the last, the next round begins at the first.
+TEST_F(TurnOrderWindow, NextTurnMovesTheMainWindowsCurrentRecordAndWrapsIntoTheNextRound)
+{
+    forms::TurnOrder* turns = openWindow();
+    const std::string before = file.contents();
+    const struct {
+        const char* name;
+        const char* round;
+        const char* cp;
+        const char* line;
+    } steps[] = {{"Cale", "Round 1", "6", "► Cale"},
+                 {"Goblin.1", "Round 1", "0", "► Goblin.1"},
+                 {"Goblin.2", "Round 1", "0", "► Goblin.2 – down"},
+                 {"Aldric", "Round 1", "10", "► Aldric"},
+                 {"Brynn", "Round 2", "4", "► Brynn"},
+                 {"Cale", "Round 2", "6", "► Cale"}};
+    auto* grid = control<ui::DataGrid>("DBGridEh1");
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.name);
+        press(turns->NextButton());
+        EXPECT_EQ(currentName(), s.name);
+        EXPECT_EQ(turns->RoundLabel()->text(), s.round);
+        EXPECT_EQ(grid->currentIndex().row(), window->ADOTable1.recNo());
+        EXPECT_EQ(control<ui::DBText>("DBText2")->text(), s.cp);
+        EXPECT_EQ(turns->OrderList()->currentItem()->text().toStdString(), s.line);
+    }
+    // Previous Turn walks back across the round boundary.
+    press(button(turns, "PreviousButton"));
+    press(button(turns, "PreviousButton"));
+    EXPECT_EQ(currentName(), "Aldric");
+    EXPECT_EQ(turns->RoundLabel()->text(), "Round 1");
+    press(button(turns, "NewEncounterButton"));
+    EXPECT_EQ(currentName(), "Brynn");
+    EXPECT_EQ(turns->RoundLabel()->text(), "Round 1");
+    EXPECT_FALSE(button(turns, "PreviousButton")->isEnabled()); // nothing before round 1's first
+    // A turn is never written to the file.
+    EXPECT_EQ(file.contents(), before);
+}
+
+TEST_F(TurnOrderWindow, CtrlNIsNextTurnInBothWindows)
+{
+    // In the main window, before the turn order window was ever opened.
+    control("DBGridEh1")->setFocus();
+    keys(control("DBGridEh1"), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(currentName(), "Cale");
+    type("Edit1", "");
+    keys(control("Edit1"), Qt::Key_N, Qt::ControlModifier); // from an edit too
+    EXPECT_EQ(currentName(), "Goblin.1");
+    forms::TurnOrder* turns = openWindow();
+    keys(turns, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(currentName(), "Goblin.2");
+    turns->OrderList()->setFocus();
+    keys(turns, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(currentName(), "Aldric");
+    // Enter on the focused button is Next Turn as well.
+    turns->NextButton()->setFocus();
+    keys(turns, Qt::Key_Return);
+    EXPECT_EQ(currentName(), "Brynn");
+    EXPECT_EQ(turns->RoundLabel()->text(), "Round 2");
+}
+
+TEST_F(TurnOrderWindow, NumberedMonstersOfOneBatchTakeOneTurnWhenGrouped)
+{
+    forms::TurnOrder* turns = openWindow();
+    turns->GroupCheckBox()->setFocus();
+    keys(turns, Qt::Key_Space);
+    EXPECT_TRUE(turns->GroupCheckBox()->isChecked());
+    EXPECT_TRUE(window->turnTracker().grouping());
+    EXPECT_EQ(lines(turns), (Lines{"► Brynn", "Cale", "Goblin ×2 – 1 of 2 down", "Aldric"}));
+    EXPECT_EQ(turns->OrderList()->item(2)->data(Qt::AccessibleTextRole).toString(),
+              "Goblin ×2, 1 of 2 down");
+    press(turns->NextButton());
+    press(turns->NextButton());
+    EXPECT_EQ(currentName(), "Goblin.1"); // the first of the batch
+    press(turns->NextButton());
+    EXPECT_EQ(currentName(), "Aldric");
+    // Grouping is a way of showing the order, not a step.
+    EXPECT_EQ(window->party.history.nextUndo()->text, "Next Turn: Round 1, Aldric");
+    press(turns->GroupCheckBox());
+    EXPECT_FALSE(turns->GroupCheckBox()->isChecked());
+    EXPECT_EQ(lines(turns).size(), 5u);
+}
+
+// A character deleted mid-encounter leaves its place at once; when it was the current one, the
+// turn passes to the one that followed it.
+TEST_F(TurnOrderWindow, ACharacterDeletedOrAddedTakesOrLeavesItsPlaceAtOnce)
+{
+    forms::TurnOrder* turns = openWindow();
+    press(turns->NextButton()); // Cale
+    click("Button9");           // "Delete Cale?" answered OK
+    EXPECT_EQ(row("Name", "Cale"), "");
+    EXPECT_EQ(lines(turns), (Lines{"Brynn", "► Goblin.1", "Goblin.2 – down", "Aldric"}));
+    press(turns->NextButton());
+    EXPECT_EQ(currentName(), "Goblin.2");
+    // Undoing the delete brings Cale back to her place; the turn stays where it is.
+    control("DBGridEh1")->setFocus();
+    keys(control("DBGridEh1"), Qt::Key_Z, Qt::ControlModifier); // the Next Turn
+    keys(control("DBGridEh1"), Qt::Key_Z, Qt::ControlModifier); // the delete
+    EXPECT_EQ(lines(turns), (Lines{"Brynn", "Cale", "► Goblin.1", "Goblin.2 – down", "Aldric"}));
+    // One added by another program, read with Reload, takes its place too.
+    file.sql("INSERT INTO Table1 (Name, TotalHP, CurHP, Initiative, PC) VALUES ('Dara', 10, 10, "
+             "6, 1)");
+    keys(control("DBGridEh1"), Qt::Key_F5);
+    EXPECT_EQ(lines(turns),
+              (Lines{"Brynn", "Cale", "Dara", "► Goblin.1", "Goblin.2 – down", "Aldric"}));
+    // A character healed leaves the fallen.
+    press(turns->NextButton());
+    EXPECT_EQ(currentName(), "Goblin.2");
+    type("Edit2", "5");
+    click("Button5");
+    EXPECT_EQ(lines(turns)[4], "► Goblin.2");
+}
+
+// A turn is a step: Ctrl+Z in the main window puts back the round and the current turn and
+// makes that character current again; the log shows it, struck out when undone.
+TEST_F(TurnOrderWindow, ATurnIsUndoneAndRedoneLikeAnyStep)
+{
+    forms::TurnOrder* turns = openWindow();
+    for (int i = 0; i < 5; ++i)
+        press(turns->NextButton()); // Round 2, Brynn
+    EXPECT_EQ(turns->RoundLabel()->text(), "Round 2");
+    const std::string before = file.contents();
+    auto* menu = control<QMenu>("HistoryMenu");
+    emit menu->aboutToShow();
+    EXPECT_EQ(menu->findChild<QAction*>("UndoItem")->text(), "Undo Next Turn");
+
+    control("DBGridEh1")->setFocus();
+    keys(control("DBGridEh1"), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(turns->RoundLabel()->text(), "Round 1");
+    EXPECT_EQ(currentName(), "Aldric");
+    EXPECT_EQ(lines(turns).back(), "► Aldric");
+    emit menu->aboutToShow();
+    EXPECT_EQ(menu->findChild<QAction*>("RedoItem")->text(), "Redo Next Turn");
+    keys(control("DBGridEh1"), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(turns->RoundLabel()->text(), "Round 2");
+    EXPECT_EQ(currentName(), "Brynn");
+    keys(control("DBGridEh1"), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(file.contents(), before);
+
+    const QStringList log = logLines();
+    ASSERT_EQ(log.size(), 5);
+    EXPECT_EQ(log[0], "Next Turn: Round 1, Cale");
+    EXPECT_EQ(log[3], "Next Turn: Round 1, Aldric");
+    EXPECT_EQ(log[4], "Next Turn: Round 2, Brynn  (undone)");
+    EXPECT_TRUE(window->encounterLog()->LogList()->item(4)->font().strikeOut());
+    EXPECT_FALSE(window->encounterLog()->LogList()->item(3)->font().strikeOut());
+
+    // Steps of the file and turns go back in the one order.
+    selectRow(0);
+    type("Edit1", "4");
+    click("Button5"); // damage on Aldric, the current one
+    press(button(turns, "PreviousButton"));
+    EXPECT_EQ(currentName(), "Goblin.2");
+    control("DBGridEh1")->setFocus();
+    keys(control("DBGridEh1"), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(currentName(), "Aldric");
+    EXPECT_EQ(row("CurHP", "Aldric"), "26");
+    keys(control("DBGridEh1"), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(row("CurHP", "Aldric"), "30");
+    EXPECT_EQ(logLines().mid(5), (QStringList{"Damage 4 on Aldric: HP 30 → 26  (undone)",
+                                              "Previous Turn: Round 1, Goblin.2  (undone)"}));
+}
+
+// A condition ticked and not yet posted is posted when Next Turn leaves the record, as a click
+// on another row posts it; when the post is refused, the turn does not move.
+TEST_F(TurnOrderWindow, APendingChangeIsPostedOrTheTurnStays)
+{
+    forms::TurnOrder* turns = openWindow();
+    auto* prone = control<ui::DBCheckBox>("DBCheckBoxEh8");
+    // The window opens on the encounter as it stands; the roster's cursor stays where the
+    // master left it until a turn button moves it. New Encounter at the start moves it alone.
+    EXPECT_EQ(currentName(), "Aldric");
+    press(button(turns, "NewEncounterButton"));
+    EXPECT_EQ(currentName(), "Brynn");
+    EXPECT_TRUE(window->party.history.steps().empty());
+    prone->click();
+    press(turns->NextButton());
+    EXPECT_EQ(row("Prone", "Brynn"), "1");
+    EXPECT_EQ(currentName(), "Cale");
+
+    prone->click();
+    file.sql("UPDATE Table1 SET Prone = 1 WHERE Name = 'Cale'"); // another program
+    testing_support::RealMessageBoxes real;
+    press(turns->NextButton());
+    ASSERT_EQ(real.shown.size(), 1u);
+    EXPECT_TRUE(real.shown[0].text.startsWith(
+        "ADOTable1: The record was changed or deleted by another program since it was read"))
+        << real.shown[0].text.toStdString();
+    EXPECT_TRUE(real.shown[0].hadFocus);
+    EXPECT_EQ(currentName(), "Cale");
+    EXPECT_EQ(turns->OrderList()->currentItem()->text().toStdString(), "► Cale");
+    EXPECT_EQ(window->party.history.nextUndo()->text, "Next Turn: Round 1, Cale");
+}
+
+class EmptyRosterTurns : public TurnOrderWindow {
+protected:
+    const char* party() const override { return ""; }
+};
+
+TEST_F(EmptyRosterTurns, AnEmptyRosterIsRoundOneWithNothingToMove)
+{
+    forms::TurnOrder* turns = openWindow();
+    EXPECT_EQ(turns->RoundLabel()->text(), "Round 1");
+    EXPECT_EQ(turns->OrderList()->count(), 0);
+    EXPECT_FALSE(turns->NextButton()->isEnabled());
+    keys(turns, Qt::Key_N, Qt::ControlModifier);
+    control("DBGridEh1")->setFocus();
+    keys(control("DBGridEh1"), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_TRUE(window->party.history.steps().empty());
+    EXPECT_EQ(turns->RoundLabel()->text(), "Round 1");
+}
+
+} // namespace
