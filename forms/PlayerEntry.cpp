@@ -56,37 +56,62 @@ QString PlayerEntry::spokenText() const
     return text;
 }
 
+namespace {
+
+// The fields an entry is read from, looked up once for a walk over every record.
+struct EntryFields {
+    explicit EntryFields(store::Dataset& roster)
+        : id(roster.fieldByName("ID")), name(roster.fieldByName("Name")),
+          pc(roster.fieldByName("PC")), current(roster.fieldByName("CurHP")),
+          total(roster.fieldByName("TotalHP")), temporary(roster.fieldByName("TempHP"))
+    {
+        for (const char* condition : store::conditionFields())
+            conditions.push_back(roster.fieldByName(condition));
+    }
+
+    PlayerEntry read() const
+    {
+        PlayerEntry entry;
+        entry.id = id.asInteger();
+        entry.name = QString::fromStdString(name.asString());
+        try {
+            entry.pc = pc.asBoolean();
+            entry.current = current.asInteger();
+            entry.total = total.asInteger();
+            entry.temporary = temporary.asInteger();
+            entry.health = actions::healthOf(entry.current, entry.total);
+            for (const store::Field& condition : conditions)
+                if (condition.asBoolean())
+                    entry.conditions << QString::fromStdString(condition.name());
+        }
+        catch (const std::exception&) {
+            // A value another program stored that does not fit its field: the entry says it
+            // cannot tell rather than guessing, and the other characters are shown as ever.
+            entry.readable = false;
+        }
+        return entry;
+    }
+
+    store::Field id, name, pc, current, total, temporary;
+    std::vector<store::Field> conditions;
+};
+
+} // namespace
+
 PlayerEntry readPlayerEntry(store::Dataset& roster)
 {
-    PlayerEntry entry;
-    entry.id = roster.fieldByName("ID").asInteger();
-    entry.name = QString::fromStdString(roster.fieldByName("Name").asString());
-    try {
-        entry.pc = roster.fieldByName("PC").asBoolean();
-        entry.current = roster.fieldByName("CurHP").asInteger();
-        entry.total = roster.fieldByName("TotalHP").asInteger();
-        entry.temporary = roster.fieldByName("TempHP").asInteger();
-        entry.health = actions::healthOf(entry.current, entry.total);
-        for (const char* condition : store::conditionFields())
-            if (roster.fieldByName(condition).asBoolean())
-                entry.conditions << QString::fromLatin1(condition);
-    }
-    catch (const std::exception&) {
-        // A value another program stored that does not fit its field: the entry says it
-        // cannot tell rather than guessing, and the other characters are shown as ever.
-        entry.readable = false;
-    }
-    return entry;
+    return EntryFields(roster).read();
 }
 
 std::vector<PlayerEntry> readPlayerEntries(store::Dataset& roster)
 {
     std::vector<PlayerEntry> entries;
     if (!roster.active()) return entries;
+    const EntryFields fields(roster);
     const int count = roster.recordCount();
     entries.reserve(static_cast<std::size_t>(count));
     for (int row = 0; row < count; ++row)
-        entries.push_back(roster.withRecord(row, [&] { return readPlayerEntry(roster); }));
+        entries.push_back(roster.withRecord(row, [&] { return fields.read(); }));
     return entries;
 }
 

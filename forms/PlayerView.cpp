@@ -78,6 +78,7 @@ PlayerView::PlayerView(store::Dataset& roster, TurnTracker& turns, QWidget* owne
     }
     setPalette(ground);
     setAutoFillBackground(true);
+    ui_->EntryList->viewport()->setAutoFillBackground(false);
     ui_->EntryList->setModel(model_);
     ui_->EntryList->setItemDelegate(delegate_);
     const struct {
@@ -93,19 +94,26 @@ PlayerView::PlayerView(store::Dataset& roster, TurnTracker& turns, QWidget* owne
                 ui::guarded([this, h = s.handler] { (this->*h)(); }));
     }
 
-    // The tracker has read the roster by the time it tells, so that the order and the records
-    // are read as one. What it does not tell (a pending change dropped, the roster left
-    // closed) comes from the roster itself.
+    // A change of the order (a turn taken, a character fallen, one added or deleted) comes
+    // from the tracker, which has read the roster by then, so that the order and the records
+    // are read as one. An action changes the current record a field at a time: that record
+    // alone is read again at each write.
     connect(&turns_, &TurnTracker::changed, this, [this] { follow(); });
-    connect(&turns_, &TurnTracker::rosterChanged, this, [this] { follow(); });
     subscription_ = roster.subscribe([this](store::DatasetEvent event) {
-        if (event == store::DatasetEvent::Destroyed) {
+        using E = store::DatasetEvent;
+        switch (event) {
+        case E::Destroyed:
             roster_ = nullptr;
             model_->setEntries({});
             return;
+        case E::RecordChanged:
+        case E::StateChanged:
+            return followCurrent();
+        case E::CursorMoved:
+            return; // another record current changes nothing the players see
+        default:
+            return follow();
         }
-        if (event == store::DatasetEvent::Closed || event == store::DatasetEvent::StateChanged)
-            follow();
     });
     follow();
     // Laid out at once, at the size of its layout, so that it is whole before it is first shown.
@@ -178,6 +186,25 @@ void PlayerView::follow()
     }
 }
 
+void PlayerView::followCurrent()
+{
+    if (!isVisible()) {
+        stale_ = true;
+        return;
+    }
+    if (!roster_ || !roster_->active() || roster_->isEmpty() ||
+        roster_->state() == store::DatasetState::Insert)
+        return;
+    try {
+        bool resized = false;
+        if (!model_->setEntry(readPlayerEntry(*roster_), resized)) return follow();
+        if (resized) fitType();
+    }
+    catch (const std::exception&) {
+        stale_ = true;
+    }
+}
+
 void PlayerView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -205,9 +232,10 @@ void PlayerView::fitType()
                              : 0);
     };
     const auto fits = [&](int typeSize, int inWidth) {
+        const PlayerViewDelegate::Layout layout(typeSize, inWidth);
         int total = 0;
         for (const PlayerEntry& entry : model_->entries()) {
-            total += PlayerViewDelegate::entryHeight(entry, typeSize, inWidth);
+            total += PlayerViewDelegate::entryHeight(entry, layout);
             if (total > room(typeSize)) return false;
         }
         return true;

@@ -55,7 +55,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void follow(); // reads the roster again and shows what changed
+    void follow();        // reads the roster again and shows what changed
+    void followCurrent(); // reads the roster's current record again, alone
     void fitType();
 
     store::Dataset* roster_;

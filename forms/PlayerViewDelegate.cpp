@@ -14,18 +14,6 @@ namespace forms {
 
 namespace {
 
-// Where the parts of an entry go at one type size; paint and measure share it, so that what
-// is drawn always fits the height measured.
-struct EntryLayout {
-    QFont name;  // the name and an NPC's word, bold
-    QFont bar;   // "current/maximum" on the bar, bold
-    QFont small; // the conditions and the temporary hit points
-    int pad = 0;
-    int line = 0;     // the height of the first line
-    int textLeft = 0; // after the turn marker
-    int split = 0;    // where the hit points or the word begin
-};
-
 QFont sized(int pixels, bool bold)
 {
     QFont font = ui::windowFont();
@@ -34,23 +22,10 @@ QFont sized(int pixels, bool bold)
     return font;
 }
 
-EntryLayout layoutFor(int typeSize, int width)
+// The conditions break into lines across the whole width after the marker.
+QRect conditionsRoom(const PlayerViewDelegate::Layout& l)
 {
-    EntryLayout l;
-    l.name = sized(typeSize, true);
-    l.bar = sized(typeSize * 4 / 5, true);
-    l.small = sized(std::max(typeSize * 5 / 8, 10), false);
-    l.pad = std::max(2, typeSize / 4);
-    l.line = QFontMetrics(l.name).height();
-    l.textLeft = l.pad + typeSize;
-    l.split = std::max(l.textLeft, width / 2);
-    return l;
-}
-
-int conditionsHeight(const EntryLayout& l, const QString& text, int width)
-{
-    const QRect room(0, 0, std::max(width - l.textLeft - l.pad, 1), 1 << 20);
-    return QFontMetrics(l.small).boundingRect(room, Qt::TextWordWrap, text).height();
+    return QRect(0, 0, std::max(l.width - l.textLeft - l.pad, 1), 1 << 20);
 }
 
 QColor healthColour(actions::Health health)
@@ -79,6 +54,16 @@ const QColor separatorColour(0x2a, 0x2e, 0x37);
 
 } // namespace
 
+PlayerViewDelegate::Layout::Layout(int typeSize, int width)
+    : typeSize(std::max(typeSize, 1)), width(width), name(sized(this->typeSize, true)),
+      bar(sized(this->typeSize * 4 / 5, true)),
+      small(sized(std::max(this->typeSize * 5 / 8, 10), false)), nameMetrics(name), barMetrics(bar),
+      smallMetrics(small), pad(std::max(2, this->typeSize / 4)), line(nameMetrics.height()),
+      textLeft(pad + this->typeSize), split(std::max(textLeft, width / 2)),
+      temporaryRoom(smallMetrics.horizontalAdvance(QStringLiteral("+999 temp")) + pad)
+{
+}
+
 PlayerViewDelegate::PlayerViewDelegate(const PlayerViewModel& model, QObject* parent)
     : QStyledItemDelegate(parent), model_(model)
 {
@@ -102,21 +87,31 @@ QColor PlayerViewDelegate::textColour()
 void PlayerViewDelegate::setTypeSize(int pixels)
 {
     typeSize_ = std::max(pixels, 1);
+    if (layout_.typeSize != typeSize_) layout_ = Layout(typeSize_, width_);
 }
 
-int PlayerViewDelegate::entryHeight(const PlayerEntry& entry, int typeSize, int width)
+void PlayerViewDelegate::setWidth(int width)
 {
-    const EntryLayout l = layoutFor(typeSize, width);
+    width_ = width;
+    if (layout_.width != width_) layout_ = Layout(typeSize_, width_);
+}
+
+int PlayerViewDelegate::entryHeight(const PlayerEntry& entry, const Layout& l)
+{
     int height = l.pad + l.line + l.pad;
-    if (!entry.conditions.isEmpty())
-        height += l.pad / 2 + conditionsHeight(l, entry.conditionsText(), width);
-    return height;
+    if (entry.conditions.isEmpty()) return height;
+    const QString text = entry.conditionsText();
+    auto known = l.conditionsHeights.constFind(text);
+    if (known == l.conditionsHeights.constEnd())
+        known = l.conditionsHeights.insert(
+            text, l.smallMetrics.boundingRect(conditionsRoom(l), Qt::TextWordWrap, text).height());
+    return height + l.pad / 2 + *known;
 }
 
 QSize PlayerViewDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const
 {
     if (!index.isValid() || index.row() >= model_.rowCount()) return {};
-    return QSize(width_, entryHeight(model_.entry(index.row()), typeSize_, width_));
+    return QSize(width_, entryHeight(model_.entry(index.row()), layout_));
 }
 
 void PlayerViewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -125,10 +120,13 @@ void PlayerViewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     if (!index.isValid() || index.row() >= model_.rowCount()) return;
     const PlayerEntry& e = model_.entry(index.row());
     const QRect r = option.rect;
-    const EntryLayout l = layoutFor(typeSize_, r.width());
+    // The entries are as wide as the list they were measured for.
+    const Layout& l = layout_;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->fillRect(r, e.currentTurn ? currentGround() : ground());
+    // The window's ground lies under the list already: only the current turn's band is filled,
+    // which spares a screen-sized fill at every repaint.
+    if (e.currentTurn) painter->fillRect(r, currentGround());
     painter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), separatorColour);
 
     const int top = r.top() + l.pad;
@@ -147,16 +145,13 @@ void PlayerViewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->setFont(l.name);
     painter->setPen(textColour());
     painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(l.name).elidedText(e.name, Qt::ElideRight, nameRect.width()));
+                      l.nameMetrics.elidedText(e.name, Qt::ElideRight, nameRect.width()));
 
     const int right = r.right() - l.pad;
     if (e.pc) {
         // The bars of every player character line up, with room for the temporary hit points
         // after them.
-        const QFontMetrics smallMetrics(l.small);
-        const int temporaryRoom =
-            smallMetrics.horizontalAdvance(QStringLiteral("+999 temp")) + l.pad;
-        const int barWidth = std::max(right - r.left() - l.split - temporaryRoom, l.line);
+        const int barWidth = std::max(right - r.left() - l.split - l.temporaryRoom, l.line);
         const QRectF bar(r.left() + l.split, top + l.line * 0.1, barWidth, l.line * 0.8);
         const double radius = bar.height() / 4;
         QPainterPath track;
@@ -172,8 +167,8 @@ void PlayerViewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         painter->setFont(l.bar);
         painter->setPen(textColour());
         painter->drawText(bar, Qt::AlignCenter,
-                          QFontMetrics(l.bar).elidedText(e.hitPointsText(), Qt::ElideRight,
-                                                         static_cast<int>(bar.width())));
+                          l.barMetrics.elidedText(e.hitPointsText(), Qt::ElideRight,
+                                                  static_cast<int>(bar.width())));
         if (!e.temporaryText().isEmpty()) {
             const QRect temporary(static_cast<int>(bar.right()) + l.pad, top,
                                   right - static_cast<int>(bar.right()) - l.pad, l.line);
@@ -181,7 +176,7 @@ void PlayerViewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
             painter->setPen(temporaryColour);
             painter->drawText(
                 temporary, Qt::AlignLeft | Qt::AlignVCenter,
-                smallMetrics.elidedText(e.temporaryText(), Qt::ElideRight, temporary.width()));
+                l.smallMetrics.elidedText(e.temporaryText(), Qt::ElideRight, temporary.width()));
         }
     }
     else {
@@ -194,8 +189,7 @@ void PlayerViewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     if (!e.conditions.isEmpty()) {
         const int conditionsTop = top + l.line + l.pad / 2;
         // The width measured by entryHeight, so that the lines break where they were counted.
-        const QRect conditions(r.left() + l.textLeft, conditionsTop,
-                               std::max(r.width() - l.textLeft - l.pad, 1),
+        const QRect conditions(r.left() + l.textLeft, conditionsTop, conditionsRoom(l).width(),
                                r.bottom() - conditionsTop);
         painter->setFont(l.small);
         painter->setPen(conditionColour);

@@ -51,4 +51,19 @@ bool PlayerViewModel::setEntries(std::vector<PlayerEntry> entries)
     return resized;
 }
 
+bool PlayerViewModel::setEntry(PlayerEntry entry, bool& resized)
+{
+    resized = false;
+    const auto at = std::find_if(entries_.begin(), entries_.end(),
+                                 [&](const PlayerEntry& e) { return e.id == entry.id; });
+    if (at == entries_.end()) return false;
+    entry.currentTurn = at->currentTurn;
+    if (entry == *at) return true;
+    resized = entry.conditions != at->conditions || entry.name != at->name;
+    *at = std::move(entry);
+    const QModelIndex changed = index(static_cast<int>(at - entries_.begin()));
+    emit dataChanged(changed, changed);
+    return true;
+}
+
 } // namespace forms

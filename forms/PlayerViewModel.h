@@ -27,6 +27,9 @@ public:
     // Shows these entries, telling the view only what changed. True when the entries' sizes
     // may have changed (characters came or went, or their conditions changed).
     bool setEntries(std::vector<PlayerEntry> entries);
+    // Shows this entry in the place of the one with its ID, keeping its turn mark. False when
+    // no entry has that ID; `resized` tells whether its size may have changed.
+    bool setEntry(PlayerEntry entry, bool& resized);
 
 private:
     std::vector<PlayerEntry> entries_;
