@@ -125,6 +125,7 @@ void Window_Apply50WithoutPlayerView(benchmark::State& state)
     fillParty(file, 50);
     TForm1 window(nullptr, executableIn(file));
     window.show();
+    QTest::qWaitForWindowExposed(&window); // a window not yet shown paints nothing
     auto* damage = window.findChild<QLineEdit*>("Edit1");
     auto* apply = window.findChild<QPushButton*>("Button5");
     for (auto _ : state) {
@@ -139,17 +140,19 @@ BENCHMARK(Window_Apply50WithoutPlayerView)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-// ... and the same with the player view open at the size of a screen, repainted after it.
+// ... and the same with the player view open, at the size of a window and of a screen,
+// repainted whole after it.
 void Window_Apply50ToPlayerViewRepaint(benchmark::State& state)
 {
     PartyFile file;
     fillParty(file, 50);
     TForm1 window(nullptr, executableIn(file));
     window.show();
+    QTest::qWaitForWindowExposed(&window);
     window.PlayerViewClick();
     forms::PlayerView* view = window.playerView();
-    view->resize(1920, 1080);
-    QCoreApplication::processEvents();
+    view->resize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    QTest::qWaitForWindowExposed(view);
     auto* damage = window.findChild<QLineEdit*>("Edit1");
     auto* apply = window.findChild<QPushButton*>("Button5");
     for (auto _ : state) {
@@ -161,33 +164,8 @@ void Window_Apply50ToPlayerViewRepaint(benchmark::State& state)
     if (view->entries().size() != 50) state.SkipWithError("the view shows another party");
 }
 BENCHMARK(Window_Apply50ToPlayerViewRepaint)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(50)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-
-// The player view's own part: reading the roster again after a post and repainting.
-void PlayerView_PostToRepaint50(benchmark::State& state)
-{
-    PartyFile file;
-    fillParty(file, 50);
-    TForm1 window(nullptr, executableIn(file));
-    window.show();
-    window.PlayerViewClick();
-    forms::PlayerView* view = window.playerView();
-    view->resize(1920, 1080);
-    QCoreApplication::processEvents();
-    std::int32_t hitPoints = 4000;
-    for (auto _ : state) {
-        state.PauseTiming();
-        window.ADOTable1.edit();
-        window.ADOTable1.fieldByName("CurHP").setAsInteger(--hitPoints);
-        state.ResumeTiming();
-        window.ADOTable1.post(); // the view reads the roster again as the post tells it
-        view->repaint();
-    }
-}
-BENCHMARK(PlayerView_PostToRepaint50)
+    ->Args({800, 600})
+    ->Args({1920, 1080})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(50)
     ->Repetitions(5)
