@@ -286,6 +286,23 @@ TEST_F(PlayerViewWindow, ShowsTheRoundAndTheInitiativeOrderWithTheCurrentTurnMar
     }
 }
 
+TEST_F(PlayerViewWindow, ACharacterDeletedOrAddedLeavesOrTakesItsPlaceAtOnce)
+{
+    forms::PlayerView* view = openView();
+    ASSERT_NE(view, nullptr);
+    backToMainWindow();
+    selectRow(2);     // Goblin.1
+    click("Button9"); // answered with OK: deleted
+    EXPECT_EQ(row("Name", "Goblin.1"), "");
+    EXPECT_EQ(shown(view, "Goblin.1"), "(not shown)");
+    EXPECT_EQ(view->entries().size(), 2u);
+    undo();
+    EXPECT_EQ(shown(view, "Goblin.1"), "Goblin.1: Bloodied");
+    EXPECT_EQ(view->entries().size(), 3u);
+    // The order of initiative holds the character again at its place.
+    EXPECT_EQ(view->entries()[1].name, "Goblin.1");
+}
+
 TEST_F(PlayerViewWindow, WritesNothingAndNeverMovesTheRoster)
 {
     selectRow(2);
