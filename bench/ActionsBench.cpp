@@ -5,6 +5,7 @@
 
 #include "actions/GroupActions.h"
 #include "actions/Rests.h"
+#include "actions/TurnOrder.h"
 #include "store/Connection.h"
 #include "store/PartyStore.h"
 #include "tests/support/PartyFixture.h"
@@ -44,6 +45,33 @@ void BM_GroupExtendedRest(benchmark::State& state)
         benchmark::Counter(2.0 * partySize, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_GroupExtendedRest)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What the turn order costs each time the roster changes: the 1,000 records read from the
+// roster, and the order built again from them.
+void BM_TurnOrderReadRoster(benchmark::State& state)
+{
+    testing_support::PartyFile file;
+    fillParty(file);
+    store::PartyStore party;
+    file.open(party);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(actions::readCombatants(party.ADOTable1));
+}
+BENCHMARK(BM_TurnOrderReadRoster)->Unit(benchmark::kMicrosecond);
+
+void BM_TurnOrderUpdate(benchmark::State& state)
+{
+    testing_support::PartyFile file;
+    fillParty(file);
+    store::PartyStore party;
+    file.open(party);
+    const std::vector<actions::Combatant> roster = actions::readCombatants(party.ADOTable1);
+    actions::TurnOrder order;
+    order.setGrouping(state.range(0) != 0);
+    for (auto _ : state)
+        order.update(roster);
+}
+BENCHMARK(BM_TurnOrderUpdate)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void check(sqlite3* db, int rc, int expected = SQLITE_OK)
 {

@@ -1,5 +1,6 @@
 #include "forms/TurnTracker.h"
 
+#include "store/Error.h"
 #include "store/History.h"
 #include "ui/DataSource.h"
 
@@ -42,9 +43,10 @@ void TurnTracker::follow(store::DatasetEvent event)
     // chosen: the order stays as it was either way. A move of the cursor changes no order.
     if (event != E::Opened && event != E::RowsChanged && event != E::RecordChanged) return;
     // The dataset tells while it changes; the order never stops it.
+    bool read = true;
     try {
         if (event == E::RecordChanged)
-            readCurrent();
+            read = readCurrent();
         else
             readAll();
     }
@@ -52,7 +54,7 @@ void TurnTracker::follow(store::DatasetEvent event)
         order_.update({});
         recNos_.clear();
     }
-    publish();
+    if (read) publish();
     emit rosterChanged();
 }
 
@@ -67,20 +69,28 @@ void TurnTracker::readAll()
 }
 
 // Only the current record changed: it alone is read again, unless it is not one of those read.
-void TurnTracker::readCurrent()
+// False when nothing the order holds changed (most writes change no name, initiative or side of
+// 0 hit points).
+bool TurnTracker::readCurrent()
 {
-    if (!roster_->active() || roster_->state() == store::DatasetState::Insert) return;
-    if (roster_->isEmpty()) return readAll();
+    if (!roster_->active() || roster_->state() == store::DatasetState::Insert) return false;
+    if (roster_->isEmpty()) {
+        readAll();
+        return true;
+    }
     const actions::Combatant now = actions::readCombatant(*roster_);
     const auto at = recNos_.find(now.id);
     const std::vector<actions::Combatant>& known = order_.roster();
     if (at == recNos_.end() || at->second != roster_->recNo() ||
-        static_cast<std::size_t>(at->second) >= known.size())
-        return readAll();
-    if (known[static_cast<std::size_t>(at->second)] == now) return;
+        static_cast<std::size_t>(at->second) >= known.size()) {
+        readAll();
+        return true;
+    }
+    if (known[static_cast<std::size_t>(at->second)] == now) return false;
     std::vector<actions::Combatant> roster = known;
     roster[static_cast<std::size_t>(at->second)] = now;
     order_.update(std::move(roster));
+    return true;
 }
 
 int TurnTracker::recNoOf(std::int64_t id)
@@ -127,6 +137,9 @@ void TurnTracker::newEncounter()
 
 void TurnTracker::take(const std::string& name, bool (actions::TurnOrder::*move)())
 {
+    // A turn taken while another action is being recorded could not be a step of its own.
+    if (history_.recording())
+        throw store::Error("An action is still being recorded; " + name + " was not taken");
     const actions::TurnOrder::Position before = order_.position();
     if (!(order_.*move)()) return;
     try {

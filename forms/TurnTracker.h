@@ -69,7 +69,7 @@ signals:
 private:
     void follow(store::DatasetEvent event);
     void readAll();
-    void readCurrent();
+    bool readCurrent();
     int recNoOf(std::int64_t id);
     void take(const std::string& name, bool (actions::TurnOrder::*move)());
     void goTo(const actions::TurnOrder::Position& position); // an undo or redo of a turn

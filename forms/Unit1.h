@@ -148,6 +148,6 @@ private:
     QPointer<forms::EncounterLog> encounterLog_;
     QPointer<forms::PlayerView> playerView_;
     QPointer<forms::TurnOrder> turnOrder_;
-    // Whose turn it is, for the run; it goes before the datasets it follows.
+    // Whose turn it is, for the run; declared last, it goes before the datasets it follows.
     std::unique_ptr<forms::TurnTracker> turnTracker_;
 };

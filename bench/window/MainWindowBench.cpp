@@ -1,10 +1,13 @@
 // The main window's costs: starting on a 1,000-record roster, one Apply from click to repaint,
 // the group extended rest with the window following every move beside the same walk on the
-// bare store, "Add NPC" of 1,000 beside a plain prepared-insert loop, and an Apply with the
-// player view open beside the same Apply without it.
+// bare store, "Add NPC" of 1,000 beside a plain prepared-insert loop, Next Turn from click to
+// repaint of both windows beside the same cursor move alone, and an Apply with the player view
+// open beside the same Apply without it.
 #include "actions/GroupActions.h"
 #include "actions/Rests.h"
 #include "forms/PlayerView.h"
+#include "forms/TurnOrder.h"
+#include "forms/TurnTracker.h"
 #include "forms/Unit1.h"
 #include "store/Connection.h"
 #include "tests/support/PartyFixture.h"
@@ -125,7 +128,8 @@ void Window_Apply50WithoutPlayerView(benchmark::State& state)
     fillParty(file, 50);
     TForm1 window(nullptr, executableIn(file));
     window.show();
-    QTest::qWaitForWindowExposed(&window); // a window not yet shown paints nothing
+    // A window not yet shown paints nothing.
+    if (!QTest::qWaitForWindowExposed(&window)) state.SkipWithError("the window is not shown");
     auto* damage = window.findChild<QLineEdit*>("Edit1");
     auto* apply = window.findChild<QPushButton*>("Button5");
     for (auto _ : state) {
@@ -148,11 +152,11 @@ void Window_Apply50ToPlayerViewRepaint(benchmark::State& state)
     fillParty(file, 50);
     TForm1 window(nullptr, executableIn(file));
     window.show();
-    QTest::qWaitForWindowExposed(&window);
+    if (!QTest::qWaitForWindowExposed(&window)) state.SkipWithError("the window is not shown");
     window.PlayerViewClick();
     forms::PlayerView* view = window.playerView();
     view->resize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    QTest::qWaitForWindowExposed(view);
+    if (!QTest::qWaitForWindowExposed(view)) state.SkipWithError("the view is not shown");
     auto* damage = window.findChild<QLineEdit*>("Edit1");
     auto* apply = window.findChild<QPushButton*>("Button5");
     for (auto _ : state) {
@@ -243,6 +247,113 @@ void Window_AddNpc1000(benchmark::State& state)
     ui::installModalRunner({});
 }
 BENCHMARK(Window_AddNpc1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Next Turn pressed in the turn order window, to the repaint of it and of the main window, whose
+// current record it moves; over 1,000 records, the roster in initiative order as at the table.
+void Window_NextTurnClickToRepaint(benchmark::State& state)
+{
+    PartyFile file;
+    fillRoster(file, 1000);
+    TForm1 window(nullptr, executableIn(file));
+    window.show();
+    window.Button4Click();
+    window.TurnOrderClick();
+    forms::TurnOrder* turns = window.turnOrder();
+    auto* next = turns->NextButton();
+    window.repaint();
+    turns->repaint();
+    for (auto _ : state) {
+        QTest::mouseClick(next, Qt::LeftButton);
+        window.repaint();
+        turns->repaint();
+    }
+    const actions::Turn* current = window.turnTracker().currentTurn();
+    if (!current || current->ids.front() != window.ADOTable1.fieldByName("ID").asInteger())
+        state.SkipWithError("the roster's current record is not the current turn's");
+}
+BENCHMARK(Window_NextTurnClickToRepaint)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(100)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+// The same move of the roster's cursor alone, with both windows open and repainted: what Next
+// Turn costs beyond it is the turn order's own.
+void Window_CursorMoveToRepaint(benchmark::State& state)
+{
+    PartyFile file;
+    fillRoster(file, 1000);
+    TForm1 window(nullptr, executableIn(file));
+    window.show();
+    window.Button4Click();
+    window.TurnOrderClick();
+    forms::TurnOrder* turns = window.turnOrder();
+    window.repaint();
+    turns->repaint();
+    int recNo = 0;
+    for (auto _ : state) {
+        recNo = (recNo + 1) % window.ADOTable1.recordCount();
+        window.ADOTable1.moveTo(recNo);
+        window.repaint();
+        turns->repaint();
+    }
+}
+BENCHMARK(Window_CursorMoveToRepaint)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(100)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+// The undo of a Next Turn from the key to the repaint of both windows.
+void Window_UndoNextTurnToRepaint(benchmark::State& state)
+{
+    PartyFile file;
+    fillRoster(file, 1000);
+    TForm1 window(nullptr, executableIn(file));
+    window.show();
+    window.TurnOrderClick();
+    forms::TurnOrder* turns = window.turnOrder();
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.NextTurnClick();
+        window.repaint();
+        turns->repaint();
+        state.ResumeTiming();
+        window.UndoClick();
+        window.repaint();
+        turns->repaint();
+    }
+}
+BENCHMARK(Window_UndoNextTurnToRepaint)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+// Apply with the turn tracker following the roster, as above, but with the turn order window
+// open as well: the cost of following a post.
+void Window_ApplyClickToRepaintWithTurnOrder(benchmark::State& state)
+{
+    PartyFile file;
+    fillRoster(file, 1000);
+    TForm1 window(nullptr, executableIn(file));
+    window.show();
+    window.TurnOrderClick();
+    forms::TurnOrder* turns = window.turnOrder();
+    auto* damage = window.findChild<QLineEdit*>("Edit1");
+    auto* apply = window.findChild<QPushButton*>("Button5");
+    for (auto _ : state) {
+        damage->setText(QStringLiteral("1"));
+        QTest::mouseClick(apply, Qt::LeftButton);
+        window.repaint();
+        turns->repaint();
+    }
+}
+BENCHMARK(Window_ApplyClickToRepaintWithTurnOrder)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 void check(sqlite3* db, int rc, int wanted = SQLITE_OK)
 {

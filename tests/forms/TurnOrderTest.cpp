@@ -8,6 +8,7 @@
 #include "forms/Unit1.h"
 #include "store/History.h"
 #include "tests/forms/MainWindowFixture.h"
+#include "tests/support/ErrorOf.h"
 #include "tests/support/RealMessageBoxes.h"
 #include "ui/DBCheckBox.h"
 #include "ui/DBText.h"
@@ -21,6 +22,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
+
+#include <functional>
 
 namespace {
 
@@ -130,9 +134,15 @@ TEST_F(TurnOrderWindow, ShowsTheRoundAndTheOrderWithTheCurrentAndTheFallenMarked
     EXPECT_EQ(list->item(3)->background().color(), QColor(0, 255, 255));
     EXPECT_EQ(list->item(2)->background().style(), Qt::NoBrush);
     // Assistive technology reads the marks in words.
-    EXPECT_EQ(list->item(0)->data(Qt::AccessibleTextRole).toString(), "Brynn, current turn");
-    EXPECT_EQ(list->item(3)->data(Qt::AccessibleTextRole).toString(), "Goblin.2, down");
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(list)->text(QAccessible::Name), "Turn order");
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->text(QAccessible::Name), "Turn order");
+    ASSERT_EQ(a->childCount(), 5);
+    EXPECT_EQ(a->child(0)->text(QAccessible::Name), "Brynn, current turn");
+    EXPECT_EQ(a->child(3)->text(QAccessible::Name), "Goblin.2, down");
+    EXPECT_EQ(a->child(4)->text(QAccessible::Name), "Aldric");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(turns->RoundLabel())->text(QAccessible::Name),
+              "Round 1");
     // The window opens with the focus on Next Turn.
     EXPECT_EQ(QApplication::focusWidget(), turns->NextButton());
 }
@@ -330,6 +340,73 @@ TEST_F(TurnOrderWindow, APendingChangeIsPostedOrTheTurnStays)
     EXPECT_EQ(currentName(), "Cale");
     EXPECT_EQ(turns->OrderList()->currentItem()->text().toStdString(), "► Cale");
     EXPECT_EQ(window->party.history.nextUndo()->text, "Next Turn: Round 1, Cale");
+}
+
+// While another action is being recorded (a dialog of it still open) a turn cannot be a step of
+// its own: it is refused and nothing moves.
+TEST_F(TurnOrderWindow, NoTurnIsTakenInsideAnotherAction)
+{
+    forms::TurnTracker& tracker = window->turnTracker();
+    {
+        const store::HistoryStep step(window->party.history, "Add Char");
+        EXPECT_EQ(testing_support::errorOf([&] { tracker.nextTurn(); }),
+                  "An action is still being recorded; Next Turn was not taken");
+    }
+    EXPECT_EQ(tracker.currentTurn()->name, "Brynn");
+    EXPECT_EQ(currentName(), "Aldric");
+    EXPECT_TRUE(window->party.history.steps().empty());
+}
+
+// The tracker tells its views once per change of the order, the round or the current turn, and
+// after every change of the roster's records it followed, so that a view showing more than the
+// order follows those too.
+TEST_F(TurnOrderWindow, TheTrackerTellsOncePerChange)
+{
+    forms::TurnTracker& tracker = window->turnTracker();
+    QSignalSpy changed(&tracker, &forms::TurnTracker::changed);
+    QSignalSpy roster(&tracker, &forms::TurnTracker::rosterChanged);
+    const struct {
+        const char* label;
+        std::function<void()> action;
+        int changes;    // of the order, the round or the current turn
+        bool rosterToo; // a change of the records followed
+    } cases[] = {
+        {"Next Turn", [&] { window->NextTurnClick(); }, 1, false},
+        {"a cursor move", [&] { selectRow(0); }, 0, false},
+        {"damage that leaves Aldric up",
+         [&] {
+             type("Edit1", "5");
+             click("Button5");
+         },
+         0, true},
+        {"damage that takes him down",
+         [&] {
+             type("Edit1", "40");
+             click("Button5");
+         },
+         1, true},
+        {"Reload", [&] { window->ReloadClick(); }, 0, true},
+        {"grouping", [&] { tracker.setGrouping(true); }, 1, false},
+        {"a second Next Turn", [&] { window->NextTurnClick(); }, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        changed.clear();
+        roster.clear();
+        c.action();
+        EXPECT_EQ(changed.count(), c.changes);
+        EXPECT_EQ(roster.count() > 0, c.rosterToo);
+    }
+    EXPECT_EQ(tracker.currentTurn()->name, "Goblin ×2");
+    // Each record of a turn is read by its ID.
+    std::vector<std::string> names;
+    for (const std::int64_t id : tracker.currentTurn()->ids)
+        EXPECT_TRUE(tracker.withRecord(id, [&](store::Dataset& r) {
+            names.push_back(r.fieldByName("Name").value().toString() + " " +
+                            r.fieldByName("CurHP").value().toString());
+        }));
+    EXPECT_EQ(names, (std::vector<std::string>{"Goblin.1 8", "Goblin.2 0"}));
+    EXPECT_FALSE(tracker.withRecord(999, [](store::Dataset&) { FAIL(); }));
 }
 
 class EmptyRosterTurns : public TurnOrderWindow {
