@@ -2,6 +2,7 @@
 
 #include "actions/Counters.h"
 #include "actions/GroupActions.h"
+#include "actions/Health.h"
 #include "actions/HitPoints.h"
 #include "actions/Money.h"
 #include "actions/NumericCheck.h"
@@ -437,10 +438,10 @@ bool TForm1::Edit1KeyDown(int key)
 void TForm1::DBGridEh1DrawColumnCell(ui::DataGrid& grid, const QRect& rect, int dataCol,
                                      const ui::GridColumn& column, const ui::CellState& state)
 {
-    const std::int32_t cur = ADOTable1.fieldByName("CurHP").asInteger();
-    const std::int32_t half =
-        ADOTable1.fieldByName("TotalHP").asInteger() / 2; // truncates toward zero
-    grid.canvasBrushColor(storedColor(cur > half ? clPaleBlue : cur > 0 ? clRed : clAqua));
+    const actions::Health health = actions::healthOf(ADOTable1);
+    grid.canvasBrushColor(storedColor(health == actions::Health::Healthy    ? clPaleBlue
+                                      : health == actions::Health::Bloodied ? clRed
+                                                                            : clAqua));
     grid.canvasFontColor(storedColor(clBlack));
     grid.defaultDrawColumnCell(rect, dataCol, column, state);
 }

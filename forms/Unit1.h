@@ -21,6 +21,7 @@ class TForm1;
 }
 namespace forms {
 class EncounterLog;
+class PlayerView;
 class TurnOrder;
 class TurnTracker;
 } // namespace forms
@@ -61,7 +62,7 @@ public:
     ui::DataSource DataSource4;
     QMenu* PopupMenu1 = nullptr;
     QMenu* PopupMenu2 = nullptr;
-    QMenu* HistoryMenu = nullptr; // the roster's context menu: undo, redo, the encounter log
+    QMenu* HistoryMenu = nullptr; // the roster's context menu: undo, redo, the windows
 
     int SurgeBonus = 0; // chosen from either surge menu, used by both surge buttons
 
@@ -109,6 +110,9 @@ public:
     void RedoClick();
     void EncounterLogClick();
     forms::EncounterLog* encounterLog() const; // the one log window, once opened
+    // The player view for a screen facing the players (Ctrl+Shift+P, the roster's menu).
+    void PlayerViewClick();
+    forms::PlayerView* playerView() const; // the one player view, once opened
     // Turns and rounds: the turn order window (Ctrl+T), Next Turn (Ctrl+N).
     void TurnOrderClick();
     void NextTurnClick();
@@ -142,6 +146,7 @@ private:
     std::unique_ptr<Ui::TForm1> ui_;
     QSize designSize_;
     QPointer<forms::EncounterLog> encounterLog_;
+    QPointer<forms::PlayerView> playerView_;
     QPointer<forms::TurnOrder> turnOrder_;
     // Whose turn it is, for the run; declared last, it goes before the datasets it follows.
     std::unique_ptr<forms::TurnTracker> turnTracker_;

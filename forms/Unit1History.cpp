@@ -1,5 +1,6 @@
 // The main window's part in the history of steps: a step around each action of the master,
-// undo and redo from the keyboard and the roster's context menu, and the encounter log.
+// undo and redo from the keyboard and the roster's context menu, and the encounter log. The
+// same menu opens the player view.
 
 #include "forms/Unit1.h"
 
@@ -82,6 +83,7 @@ void TForm1::setUpHistory()
         {QKeySequence(Qt::CTRL | Qt::Key_Y), &TForm1::RedoClick},
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &TForm1::RedoClick},
         {QKeySequence(Qt::CTRL | Qt::Key_L), &TForm1::EncounterLogClick},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), &TForm1::PlayerViewClick},
     };
     for (const auto& s : shortcuts) {
         auto* shortcut = new QShortcut(s.keys, this);
@@ -99,6 +101,7 @@ void TForm1::setUpHistory()
         {"RedoItem", &TForm1::RedoClick},
         {nullptr, nullptr},
         {"EncounterLogItem", &TForm1::EncounterLogClick},
+        {"PlayerViewItem", &TForm1::PlayerViewClick},
     };
     for (const auto& item : items) {
         if (!item.name) {
@@ -114,6 +117,9 @@ void TForm1::setUpHistory()
         ->setText(QStringLiteral("Encounter Log..."));
     HistoryMenu->findChild<QAction*>("EncounterLogItem")
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    HistoryMenu->findChild<QAction*>("PlayerViewItem")->setText(QStringLiteral("Player View..."));
+    HistoryMenu->findChild<QAction*>("PlayerViewItem")
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
     connect(HistoryMenu, &QMenu::aboutToShow, this, [this] {
         const store::Step* undo = party.history.nextUndo();
         const store::Step* redo = party.history.nextRedo();

@@ -1,9 +1,11 @@
 // The main window's costs: starting on a 1,000-record roster, one Apply from click to repaint,
 // the group extended rest with the window following every move beside the same walk on the
-// bare store, "Add NPC" of 1,000 beside a plain prepared-insert loop, and Next Turn from click
-// to repaint of both windows beside the same cursor move alone.
+// bare store, "Add NPC" of 1,000 beside a plain prepared-insert loop, Next Turn from click to
+// repaint of both windows beside the same cursor move alone, and an Apply with the player view
+// open beside the same Apply without it.
 #include "actions/GroupActions.h"
 #include "actions/Rests.h"
+#include "forms/PlayerView.h"
 #include "forms/TurnOrder.h"
 #include "forms/TurnTracker.h"
 #include "forms/Unit1.h"
@@ -14,6 +16,7 @@
 #include "ui/SpinEdit.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -107,6 +110,70 @@ void Window_GroupExtendedRest1000(benchmark::State& state)
     }
 }
 BENCHMARK(Window_GroupExtendedRest1000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A party of 50 for the player view: PCs and NPCs, some with conditions.
+void fillParty(const PartyFile& file, int records)
+{
+    file.sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+             std::to_string(records) +
+             ") INSERT INTO Table1 (Name, TotalHP, CurHP, TempHP, Initiative, PC, Dazed, Prone) "
+             "SELECT 'Character ' || i, 4000, 4000 - 50 * i, i % 3, i % 20, i % 4 = 0, i % 2, "
+             "i % 5 = 0 FROM n");
+}
+
+// One Apply from the click to the main window repainted, with the player view closed ...
+void Window_Apply50WithoutPlayerView(benchmark::State& state)
+{
+    PartyFile file;
+    fillParty(file, 50);
+    TForm1 window(nullptr, executableIn(file));
+    window.show();
+    // A window not yet shown paints nothing.
+    if (!QTest::qWaitForWindowExposed(&window)) state.SkipWithError("the window is not shown");
+    auto* damage = window.findChild<QLineEdit*>("Edit1");
+    auto* apply = window.findChild<QPushButton*>("Button5");
+    for (auto _ : state) {
+        damage->setText(QStringLiteral("1"));
+        QTest::mouseClick(apply, Qt::LeftButton);
+        window.repaint();
+    }
+}
+BENCHMARK(Window_Apply50WithoutPlayerView)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// ... and the same with the player view open, at the size of a window and of a screen,
+// repainted whole after it.
+void Window_Apply50ToPlayerViewRepaint(benchmark::State& state)
+{
+    PartyFile file;
+    fillParty(file, 50);
+    TForm1 window(nullptr, executableIn(file));
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) state.SkipWithError("the window is not shown");
+    window.PlayerViewClick();
+    forms::PlayerView* view = window.playerView();
+    view->resize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    if (!QTest::qWaitForWindowExposed(view)) state.SkipWithError("the view is not shown");
+    auto* damage = window.findChild<QLineEdit*>("Edit1");
+    auto* apply = window.findChild<QPushButton*>("Button5");
+    for (auto _ : state) {
+        damage->setText(QStringLiteral("1"));
+        QTest::mouseClick(apply, Qt::LeftButton);
+        window.repaint();
+        view->repaint();
+    }
+    if (view->entries().size() != 50) state.SkipWithError("the view shows another party");
+}
+BENCHMARK(Window_Apply50ToPlayerViewRepaint)
+    ->Args({800, 600})
+    ->Args({1920, 1080})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // The undo of one Apply from the key to the repaint, the datasets read again, beside the Apply
 // itself above.

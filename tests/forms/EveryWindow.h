@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forms/PlayerView.h"
 #include "forms/TurnOrder.h"
 #include "forms/Unit1.h"
 #include "forms/Unit12.h"
@@ -24,10 +25,15 @@ public:
           item(&main, main.DataSource3), dice(new forms::TForm12(&main)),
           about(new forms::TAboutBox(&main)),
           turnOrder(new forms::TurnOrder(main.turnTracker(), &main)),
-          withCaptions{{&main, "Tavrix"},        {&character, "Add new character"},
-                       {&npcs, "Add NPC"},       {&item, "Add Item"},
-                       {dice, "Dice"},           {about, "About"},
-                       {turnOrder, "Turn Order"}}
+          players(new forms::PlayerView(main.ADOTable1, main.turnTracker(), &main)),
+          withCaptions{{&main, "Tavrix"},
+                       {&character, "Add new character"},
+                       {&npcs, "Add NPC"},
+                       {&item, "Add Item"},
+                       {dice, "Dice"},
+                       {about, "About"},
+                       {turnOrder, "Turn Order"},
+                       {players, "Player View"}}
     {
     }
 
@@ -37,6 +43,7 @@ public:
     forms::TForm12* dice;        // owned by the main window
     forms::TAboutBox* about;     // owned by the main window
     forms::TurnOrder* turnOrder; // owned by the main window
+    forms::PlayerView* players;  // owned by the main window
     const std::vector<std::pair<QWidget*, const char*>> withCaptions;
 };
 

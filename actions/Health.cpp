@@ -1,0 +1,34 @@
+#include "actions/Health.h"
+
+#include "store/Dataset.h"
+
+namespace actions {
+
+Health healthOf(std::int32_t current, std::int32_t total)
+{
+    const std::int32_t half = total / 2; // truncates toward zero
+    if (current > half) return Health::Healthy;
+    if (current > 0) return Health::Bloodied;
+    return Health::Down;
+}
+
+Health healthOf(store::Dataset& roster)
+{
+    return healthOf(roster.fieldByName("CurHP").asInteger(),
+                    roster.fieldByName("TotalHP").asInteger());
+}
+
+std::string_view healthWord(Health health)
+{
+    switch (health) {
+    case Health::Healthy:
+        return "Healthy";
+    case Health::Bloodied:
+        return "Bloodied";
+    case Health::Down:
+        break;
+    }
+    return "Down";
+}
+
+} // namespace actions

@@ -1,0 +1,118 @@
+#include "forms/PlayerEntry.h"
+
+#include "store/Dataset.h"
+#include "store/PartyStore.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace forms {
+
+QString PlayerEntry::hitPointsText() const
+{
+    if (!pc) return {};
+    if (!readable) return QStringLiteral("?");
+    return QStringLiteral("%1/%2").arg(current).arg(total);
+}
+
+QString PlayerEntry::temporaryText() const
+{
+    if (!pc || !readable || temporary <= 0) return {};
+    return QStringLiteral("+%1 temp").arg(temporary);
+}
+
+QString PlayerEntry::statusText() const
+{
+    if (pc) return {};
+    if (!readable) return QStringLiteral("?");
+    return QString::fromUtf8(actions::healthWord(health).data(),
+                             static_cast<qsizetype>(actions::healthWord(health).size()));
+}
+
+QString PlayerEntry::conditionsText() const
+{
+    return conditions.join(QStringLiteral(", "));
+}
+
+double PlayerEntry::fill() const
+{
+    if (!readable || current <= 0) return 0.0;
+    if (total <= 0 || current >= total) return 1.0;
+    return static_cast<double>(current) / static_cast<double>(total);
+}
+
+QString PlayerEntry::spokenText() const
+{
+    QString text = name.isEmpty() ? QStringLiteral("Unnamed") : name;
+    if (pc) {
+        text += QStringLiteral(": ") + hitPointsText() + QStringLiteral(" hit points");
+        if (!temporaryText().isEmpty()) text += QStringLiteral(", ") + temporaryText();
+    }
+    else {
+        text += QStringLiteral(": ") + statusText();
+    }
+    if (!conditions.isEmpty()) text += QStringLiteral("; ") + conditionsText();
+    if (currentTurn) text += QStringLiteral("; current turn");
+    return text;
+}
+
+namespace {
+
+// The fields an entry is read from, looked up once for a walk over every record.
+struct EntryFields {
+    explicit EntryFields(store::Dataset& roster)
+        : id(roster.fieldByName("ID")), name(roster.fieldByName("Name")),
+          pc(roster.fieldByName("PC")), current(roster.fieldByName("CurHP")),
+          total(roster.fieldByName("TotalHP")), temporary(roster.fieldByName("TempHP"))
+    {
+        for (const char* condition : store::conditionFields())
+            conditions.push_back(roster.fieldByName(condition));
+    }
+
+    PlayerEntry read() const
+    {
+        PlayerEntry entry;
+        entry.id = id.asInteger();
+        entry.name = QString::fromStdString(name.asString());
+        try {
+            entry.pc = pc.asBoolean();
+            entry.current = current.asInteger();
+            entry.total = total.asInteger();
+            entry.temporary = temporary.asInteger();
+            entry.health = actions::healthOf(entry.current, entry.total);
+            for (const store::Field& condition : conditions)
+                if (condition.asBoolean())
+                    entry.conditions << QString::fromStdString(condition.name());
+        }
+        catch (const std::exception&) {
+            // A value another program stored that does not fit its field: the entry says it
+            // cannot tell rather than guessing, and the other characters are shown as ever.
+            entry.readable = false;
+        }
+        return entry;
+    }
+
+    store::Field id, name, pc, current, total, temporary;
+    std::vector<store::Field> conditions;
+};
+
+} // namespace
+
+PlayerEntry readPlayerEntry(store::Dataset& roster)
+{
+    return EntryFields(roster).read();
+}
+
+std::vector<PlayerEntry> readPlayerEntries(store::Dataset& roster)
+{
+    std::vector<PlayerEntry> entries;
+    if (!roster.active()) return entries;
+    const EntryFields fields(roster);
+    const int count = roster.recordCount();
+    entries.reserve(static_cast<std::size_t>(count));
+    for (int row = 0; row < count; ++row)
+        entries.push_back(roster.withRecord(row, [&] { return fields.read(); }));
+    return entries;
+}
+
+} // namespace forms

@@ -1,0 +1,56 @@
+#pragma once
+
+// One character as the players see it on the player view: a player character with its hit
+// points, an NPC with a word for how it stands and no numbers at all, and for both the
+// conditions in force, in words.
+
+#include "actions/Health.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
+
+namespace store {
+class Dataset;
+}
+
+namespace forms {
+
+struct PlayerEntry {
+    std::int64_t id = 0; // the record's ID, which the turn order names its characters by
+    QString name;
+    bool pc = false;          // a player character; PC false or without a value is an NPC
+    bool readable = true;     // false when a stored hit point value could not be read
+    std::int32_t current = 0; // hit points; without a value 0
+    std::int32_t total = 0;
+    std::int32_t temporary = 0;
+    actions::Health health = actions::Health::Down;
+    QStringList conditions; // the conditions in force, in the roster's order of its fields
+    bool currentTurn = false;
+
+    // A player character's "17/40"; empty for an NPC.
+    QString hitPointsText() const;
+    // A player character's "+5 temp" while it has temporary hit points; otherwise empty.
+    QString temporaryText() const;
+    // An NPC's "Healthy", "Bloodied" or "Down"; empty for a player character.
+    QString statusText() const;
+    // "Dazed, Prone"; empty when no condition is in force.
+    QString conditionsText() const;
+    // How much of the bar a player character's hit points fill, 0 to 1.
+    double fill() const;
+    // The whole entry in one sentence, as assistive technology reads it.
+    QString spokenText() const;
+
+    friend bool operator==(const PlayerEntry&, const PlayerEntry&) = default;
+};
+
+// The record the roster presents now.
+PlayerEntry readPlayerEntry(store::Dataset& roster);
+
+// Every record of the roster in its order, read without moving its cursor; a record being
+// inserted is no character yet and is left out. Nothing when the roster is not open.
+std::vector<PlayerEntry> readPlayerEntries(store::Dataset& roster);
+
+} // namespace forms

@@ -1,0 +1,269 @@
+#include "forms/PlayerView.h"
+
+#include "forms/PlayerViewDelegate.h"
+#include "forms/PlayerViewModel.h"
+#include "forms/TurnTracker.h"
+#include "store/Dataset.h"
+#include "ui/ErrorHandler.h"
+#include "ui/WindowFont.h"
+
+#include "ui_PlayerView.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QListView>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QStyle>
+
+#include <algorithm>
+#include <exception>
+#include <unordered_map>
+
+namespace forms {
+
+namespace {
+
+// The names' character height: never smaller than a person reads across a table, and no
+// larger than leaves a long name room beside the hit points.
+constexpr int smallestType = 14;
+constexpr int largestType = 120;
+
+QFont roundFont(int typeSize)
+{
+    QFont font = ui::windowFont();
+    font.setPixelSize(typeSize * 9 / 8);
+    font.setBold(true);
+    return font;
+}
+
+// The entries in the order of the turns, those of the current turn marked (every monster of a
+// batch taken as one turn); a record the order does not hold yet keeps its place at the end.
+std::vector<PlayerEntry> inTurnOrder(std::vector<PlayerEntry> entries, const TurnTracker& turns)
+{
+    std::unordered_map<std::int64_t, std::size_t> byId;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        byId.emplace(entries[i].id, i);
+    std::vector<PlayerEntry> ordered;
+    ordered.reserve(entries.size());
+    std::vector<bool> taken(entries.size(), false);
+    for (const actions::Turn& turn : turns.turns())
+        for (std::int64_t id : turn.ids) {
+            const auto at = byId.find(id);
+            if (at == byId.end() || taken[at->second]) continue;
+            taken[at->second] = true;
+            ordered.push_back(std::move(entries[at->second]));
+            ordered.back().currentTurn = turn.current;
+        }
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (!taken[i]) ordered.push_back(std::move(entries[i]));
+    return ordered;
+}
+
+} // namespace
+
+PlayerView::PlayerView(store::Dataset& roster, TurnTracker& turns, QWidget* owner)
+    : QWidget(owner, Qt::Window), roster_(&roster), turns_(turns),
+      ui_(std::make_unique<Ui::PlayerView>()), model_(new PlayerViewModel(this)),
+      delegate_(new PlayerViewDelegate(*model_, this))
+{
+    setFont(ui::windowFont());
+    ui_->setupUi(this);
+    QPalette ground = palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        ground.setColor(group, QPalette::Window, PlayerViewDelegate::ground());
+        ground.setColor(group, QPalette::Base, PlayerViewDelegate::ground());
+        ground.setColor(group, QPalette::WindowText, PlayerViewDelegate::textColour());
+        ground.setColor(group, QPalette::Text, PlayerViewDelegate::textColour());
+    }
+    setPalette(ground);
+    setAutoFillBackground(true);
+    ui_->EntryList->viewport()->setAutoFillBackground(false);
+    ui_->EntryList->setModel(model_);
+    ui_->EntryList->setItemDelegate(delegate_);
+    const struct {
+        QKeySequence keys;
+        void (PlayerView::*handler)();
+    } shortcuts[] = {
+        {QKeySequence(Qt::Key_F11), &PlayerView::FullScreenClick},
+        {QKeySequence(Qt::Key_Escape), &PlayerView::leaveFullScreen},
+    };
+    for (const auto& s : shortcuts) {
+        auto* shortcut = new QShortcut(s.keys, this);
+        connect(shortcut, &QShortcut::activated, this,
+                ui::guarded([this, h = s.handler] { (this->*h)(); }));
+    }
+
+    // A change of the order (a turn taken, a character fallen, one added or deleted) comes
+    // from the tracker, which has read the roster by then, so that the order and the records
+    // are read as one. An action changes the current record a field at a time: that record
+    // alone is read again at each write.
+    connect(&turns_, &TurnTracker::changed, this, [this] { follow(); });
+    subscription_ = roster.subscribe([this](store::DatasetEvent event) {
+        using E = store::DatasetEvent;
+        switch (event) {
+        case E::Destroyed:
+            roster_ = nullptr;
+            model_->setEntries({});
+            return;
+        case E::RecordChanged:
+        case E::StateChanged:
+            return followCurrent();
+        case E::CursorMoved:
+            return; // another record current changes nothing the players see
+        default:
+            return follow();
+        }
+    });
+    follow();
+    // Laid out at once, at the size of its layout, so that it is whole before it is first shown.
+    layout()->activate();
+    fitType();
+    layout()->activate();
+}
+
+PlayerView::~PlayerView()
+{
+    if (roster_) roster_->unsubscribe(subscription_);
+}
+
+const std::vector<PlayerEntry>& PlayerView::entries() const
+{
+    return model_->entries();
+}
+
+int PlayerView::typeSize() const
+{
+    return delegate_->typeSize();
+}
+
+QLabel* PlayerView::RoundLabel() const
+{
+    return ui_->RoundLabel;
+}
+
+QListView* PlayerView::EntryList() const
+{
+    return ui_->EntryList;
+}
+
+void PlayerView::FullScreenClick()
+{
+    if (isFullScreen())
+        showNormal();
+    else
+        showFullScreen();
+}
+
+void PlayerView::leaveFullScreen()
+{
+    if (isFullScreen()) showNormal();
+}
+
+void PlayerView::follow()
+{
+    // A hidden view is read again when it is shown, so that it costs the actions nothing.
+    if (!isVisible()) {
+        stale_ = true;
+        return;
+    }
+    stale_ = false;
+    if (!roster_) return;
+    try {
+        ui_->RoundLabel->setText(turns_.roundText());
+        if (model_->setEntries(inTurnOrder(readPlayerEntries(*roster_), turns_))) fitType();
+        // With more characters than the window holds, the current turn stays in sight.
+        const auto& shown = model_->entries();
+        const auto current = std::find_if(shown.begin(), shown.end(),
+                                          [](const PlayerEntry& e) { return e.currentTurn; });
+        if (current != shown.end())
+            ui_->EntryList->scrollTo(model_->index(static_cast<int>(current - shown.begin())));
+    }
+    catch (const std::exception&) {
+        // The view is told of a change from inside the action that made it: it never stops
+        // that action. What it could not read is shown with the next change.
+        stale_ = true;
+    }
+}
+
+void PlayerView::followCurrent()
+{
+    if (!isVisible()) {
+        stale_ = true;
+        return;
+    }
+    if (!roster_ || !roster_->active() || roster_->isEmpty() ||
+        roster_->state() == store::DatasetState::Insert)
+        return;
+    try {
+        bool resized = false;
+        if (!model_->setEntry(readPlayerEntry(*roster_), resized)) return follow();
+        if (resized) fitType();
+    }
+    catch (const std::exception&) {
+        stale_ = true;
+    }
+}
+
+void PlayerView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (stale_) follow();
+    fitType();
+}
+
+void PlayerView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitType();
+}
+
+void PlayerView::fitType()
+{
+    // The largest type at which every character fits the window without scrolling; with more
+    // characters than fit even the smallest type, the list scrolls.
+    const QMargins margins = layout()->contentsMargins();
+    const int spacing = layout()->spacing();
+    const int width = ui_->EntryList->maximumViewportSize().width();
+    const int height = this->height() - margins.top() - margins.bottom();
+    const auto room = [&](int typeSize) {
+        return height - (ui_->RoundLabel->isVisibleTo(this)
+                             ? QFontMetrics(roundFont(typeSize)).height() + spacing
+                             : 0);
+    };
+    const auto fits = [&](int typeSize, int inWidth) {
+        const PlayerViewDelegate::Layout layout(typeSize, inWidth);
+        int total = 0;
+        for (const PlayerEntry& entry : model_->entries()) {
+            total += PlayerViewDelegate::entryHeight(entry, layout);
+            if (total > room(typeSize)) return false;
+        }
+        return true;
+    };
+    int low = smallestType;
+    int high = std::clamp(width / 20, smallestType, largestType);
+    int chosen = smallestType;
+    int layoutWidth = width;
+    if (fits(low, width)) {
+        while (low <= high) {
+            const int middle = (low + high) / 2;
+            if (fits(middle, width)) {
+                chosen = middle;
+                low = middle + 1;
+            }
+            else {
+                high = middle - 1;
+            }
+        }
+    }
+    else {
+        layoutWidth = width - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    }
+    delegate_->setTypeSize(chosen);
+    delegate_->setWidth(std::max(layoutWidth, 1));
+    ui_->RoundLabel->setFont(roundFont(chosen));
+    ui_->EntryList->doItemsLayout();
+    ui_->EntryList->viewport()->update();
+}
+
+} // namespace forms

@@ -1,0 +1,71 @@
+#pragma once
+
+// The player view: a window for a second screen facing the players. It shows the round and
+// the characters in initiative order with the current turn marked; for each player character
+// its hit points, for each NPC only how it stands, and the conditions of both in words. The
+// type grows with the window; F11 shows it on the whole screen and Esc leaves that. It
+// follows the roster at once, whatever changed it, and never writes nor moves it. The main
+// window keeps one, shown non-modally.
+
+#include "forms/PlayerEntry.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QListView;
+
+namespace Ui {
+class PlayerView;
+}
+namespace store {
+class Dataset;
+}
+
+namespace forms {
+
+class PlayerViewDelegate;
+class PlayerViewModel;
+class TurnTracker;
+
+class PlayerView : public QWidget {
+    Q_OBJECT
+
+public:
+    PlayerView(store::Dataset& roster, TurnTracker& turns, QWidget* owner);
+    ~PlayerView() override;
+
+    // F11: the whole screen, or back to a window.
+    void FullScreenClick();
+    // Esc: back to a window from the whole screen.
+    void leaveFullScreen();
+
+    // What is shown, in order, for tests and for assistive technology.
+    const std::vector<PlayerEntry>& entries() const;
+    int typeSize() const; // the names' character height in pixels
+
+    // The controls, by their names, for tests.
+    QLabel* RoundLabel() const;
+    QListView* EntryList() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void follow();        // reads the roster again and shows what changed
+    void followCurrent(); // reads the roster's current record again, alone
+    void fitType();
+
+    store::Dataset* roster_;
+    TurnTracker& turns_;
+    int subscription_ = 0;
+    bool stale_ = true; // changed while hidden
+    std::unique_ptr<Ui::PlayerView> ui_;
+    PlayerViewModel* model_;
+    PlayerViewDelegate* delegate_;
+};
+
+} // namespace forms

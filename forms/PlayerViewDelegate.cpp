@@ -1,0 +1,202 @@
+#include "forms/PlayerViewDelegate.h"
+
+#include "forms/PlayerViewModel.h"
+#include "ui/WindowFont.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace forms {
+
+namespace {
+
+QFont sized(int pixels, bool bold)
+{
+    QFont font = ui::windowFont();
+    font.setPixelSize(std::max(pixels, 1));
+    font.setBold(bold);
+    return font;
+}
+
+// The conditions break into lines across the whole width after the marker.
+QRect conditionsRoom(const PlayerViewDelegate::Layout& l)
+{
+    return QRect(0, 0, std::max(l.width - l.textLeft - l.pad, 1), 1 << 20);
+}
+
+QColor healthColour(actions::Health health)
+{
+    switch (health) {
+    case actions::Health::Healthy:
+        return QColor(0x6f, 0xd4, 0x83);
+    case actions::Health::Bloodied:
+        return QColor(0xff, 0x73, 0x69);
+    case actions::Health::Down:
+        break;
+    }
+    return QColor(0xb4, 0xb9, 0xc2);
+}
+
+QColor barColour(actions::Health health)
+{
+    return health == actions::Health::Healthy ? QColor(0x23, 0x7a, 0x45) : QColor(0xb0, 0x32, 0x28);
+}
+
+const QColor conditionColour(0xff, 0xd0, 0x6a);
+const QColor temporaryColour(0x8f, 0xd3, 0xff);
+const QColor markerColour(0xff, 0xd2, 0x4a);
+const QColor trackColour(0x3a, 0x3f, 0x4a);
+const QColor separatorColour(0x2a, 0x2e, 0x37);
+
+} // namespace
+
+PlayerViewDelegate::Layout::Layout(int typeSize, int width)
+    : typeSize(std::max(typeSize, 1)), width(width), name(sized(this->typeSize, true)),
+      bar(sized(this->typeSize * 4 / 5, true)),
+      small(sized(std::max(this->typeSize * 5 / 8, 10), false)), nameMetrics(name), barMetrics(bar),
+      smallMetrics(small), pad(std::max(2, this->typeSize / 4)), line(nameMetrics.height()),
+      textLeft(pad + this->typeSize), split(std::max(textLeft, width / 2)),
+      temporaryRoom(smallMetrics.horizontalAdvance(QStringLiteral("+999 temp")) + pad)
+{
+}
+
+PlayerViewDelegate::PlayerViewDelegate(const PlayerViewModel& model, QObject* parent)
+    : QStyledItemDelegate(parent), model_(model)
+{
+}
+
+QColor PlayerViewDelegate::ground()
+{
+    return QColor(0x14, 0x16, 0x1b);
+}
+
+QColor PlayerViewDelegate::currentGround()
+{
+    return QColor(0x33, 0x44, 0x6a);
+}
+
+QColor PlayerViewDelegate::textColour()
+{
+    return QColor(0xf4, 0xf4, 0xf4);
+}
+
+void PlayerViewDelegate::setTypeSize(int pixels)
+{
+    typeSize_ = std::max(pixels, 1);
+    if (layout_.typeSize != typeSize_) layout_ = Layout(typeSize_, width_);
+}
+
+void PlayerViewDelegate::setWidth(int width)
+{
+    width_ = width;
+    if (layout_.width != width_) layout_ = Layout(typeSize_, width_);
+}
+
+int PlayerViewDelegate::entryHeight(const PlayerEntry& entry, const Layout& l)
+{
+    int height = l.pad + l.line + l.pad;
+    if (entry.conditions.isEmpty()) return height;
+    const QString text = entry.conditionsText();
+    auto known = l.conditionsHeights.constFind(text);
+    if (known == l.conditionsHeights.constEnd())
+        known = l.conditionsHeights.insert(
+            text, l.smallMetrics.boundingRect(conditionsRoom(l), Qt::TextWordWrap, text).height());
+    return height + l.pad / 2 + *known;
+}
+
+QSize PlayerViewDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const
+{
+    if (!index.isValid() || index.row() >= model_.rowCount()) return {};
+    return QSize(width_, entryHeight(model_.entry(index.row()), layout_));
+}
+
+void PlayerViewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) const
+{
+    if (!index.isValid() || index.row() >= model_.rowCount()) return;
+    const PlayerEntry& e = model_.entry(index.row());
+    const QRect r = option.rect;
+    // The entries are as wide as the list they were measured for.
+    const Layout& l = layout_;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    // The window's ground lies under the list already: only the current turn's band is filled,
+    // which spares a screen-sized fill at every repaint.
+    if (e.currentTurn) painter->fillRect(r, currentGround());
+    painter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), separatorColour);
+
+    const int top = r.top() + l.pad;
+    if (e.currentTurn) {
+        // A solid triangle pointing at the name: the turn now running.
+        const double h = l.line * 0.6, x = r.left() + l.pad, y = top + (l.line - h) / 2;
+        QPainterPath marker;
+        marker.moveTo(x, y);
+        marker.lineTo(x + h * 0.85, y + h / 2);
+        marker.lineTo(x, y + h);
+        marker.closeSubpath();
+        painter->fillPath(marker, markerColour);
+    }
+
+    const QRect nameRect(r.left() + l.textLeft, top, l.split - l.textLeft - l.pad, l.line);
+    painter->setFont(l.name);
+    painter->setPen(textColour());
+    painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
+                      l.nameMetrics.elidedText(e.name, Qt::ElideRight, nameRect.width()));
+
+    const int right = r.right() - l.pad;
+    if (e.pc) {
+        // The bars of every player character line up, with room for the temporary hit points
+        // after them.
+        const int barWidth = std::max(right - r.left() - l.split - l.temporaryRoom, l.line);
+        const QRectF bar(r.left() + l.split, top + l.line * 0.1, barWidth, l.line * 0.8);
+        const double radius = bar.height() / 4;
+        QPainterPath track;
+        track.addRoundedRect(bar, radius, radius);
+        painter->fillPath(track, trackColour);
+        if (e.fill() > 0) {
+            QPainterPath filled;
+            filled.addRoundedRect(
+                QRectF(bar.topLeft(), QSizeF(bar.width() * e.fill(), bar.height())), radius,
+                radius);
+            painter->fillPath(filled.intersected(track), barColour(e.health));
+        }
+        painter->setFont(l.bar);
+        painter->setPen(textColour());
+        painter->drawText(bar, Qt::AlignCenter,
+                          l.barMetrics.elidedText(e.hitPointsText(), Qt::ElideRight,
+                                                  static_cast<int>(bar.width())));
+        if (!e.temporaryText().isEmpty()) {
+            const QRect temporary(static_cast<int>(bar.right()) + l.pad, top,
+                                  right - static_cast<int>(bar.right()) - l.pad, l.line);
+            painter->setFont(l.small);
+            painter->setPen(temporaryColour);
+            painter->drawText(
+                temporary, Qt::AlignLeft | Qt::AlignVCenter,
+                l.smallMetrics.elidedText(e.temporaryText(), Qt::ElideRight, temporary.width()));
+        }
+    }
+    else {
+        const QRect word(r.left() + l.split, top, right - r.left() - l.split, l.line);
+        painter->setFont(l.name);
+        painter->setPen(e.readable ? healthColour(e.health) : textColour());
+        painter->drawText(word, Qt::AlignLeft | Qt::AlignVCenter, e.statusText());
+    }
+
+    if (!e.conditions.isEmpty()) {
+        const int conditionsTop = top + l.line + l.pad / 2;
+        // The width measured by entryHeight, so that the lines break where they were counted.
+        const QRect conditions(r.left() + l.textLeft, conditionsTop, conditionsRoom(l).width(),
+                               r.bottom() - conditionsTop);
+        painter->setFont(l.small);
+        painter->setPen(conditionColour);
+        painter->drawText(conditions, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                          e.conditionsText());
+    }
+    painter->restore();
+}
+
+} // namespace forms

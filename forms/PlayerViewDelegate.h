@@ -1,0 +1,70 @@
+#pragma once
+
+// Draws one character of the player view in large type on a dark ground, for a screen facing
+// the players: the name, then for a player character a bar of its hit points with
+// "current/maximum" on it and its temporary hit points beside, for an NPC a word for how it
+// stands; the conditions in words below; the current turn on a lighter band with a marker.
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QHash>
+#include <QString>
+#include <QStyledItemDelegate>
+
+namespace forms {
+
+class PlayerViewModel;
+struct PlayerEntry;
+
+class PlayerViewDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    PlayerViewDelegate(const PlayerViewModel& model, QObject* parent);
+
+    // The names' character height in pixels; the other texts are sized from it.
+    void setTypeSize(int pixels);
+    int typeSize() const { return typeSize_; }
+    // The width the entries are laid out in (the list's viewport).
+    void setWidth(int width);
+
+    // Where the parts of an entry go at one type size and width; painting and measuring share
+    // it, so that what is drawn always fits the height measured. Made once per size: fonts
+    // are costly to make at every entry of every paint.
+    struct Layout {
+        Layout(int typeSize, int width);
+        int typeSize, width;
+        QFont name;  // the name and an NPC's word, bold
+        QFont bar;   // "current/maximum" on the bar, bold
+        QFont small; // the conditions and the temporary hit points
+        QFontMetrics nameMetrics, barMetrics, smallMetrics;
+        int pad;
+        int line;          // the height of the first line
+        int textLeft;      // after the turn marker
+        int split;         // where the hit points or the word begin
+        int temporaryRoom; // after the bar, for "+999 temp"
+        // The height of each conditions text broken into lines: the list asks for every
+        // entry's height whenever one changes, and a party shares a few such texts.
+        mutable QHash<QString, int> conditionsHeights;
+    };
+
+    // An entry's height in a layout: what fitting the type to a window measures.
+    static int entryHeight(const PlayerEntry& entry, const Layout& layout);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // The colours, for the window's ground and for checks of their contrast.
+    static QColor ground();
+    static QColor currentGround();
+    static QColor textColour();
+
+private:
+    const PlayerViewModel& model_;
+    int typeSize_ = 24;
+    int width_ = 800;
+    Layout layout_{typeSize_, width_};
+};
+
+} // namespace forms

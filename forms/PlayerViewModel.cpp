@@ -1,0 +1,69 @@
+#include "forms/PlayerViewModel.h"
+
+#include <algorithm>
+
+namespace forms {
+
+int PlayerViewModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(entries_.size());
+}
+
+QVariant PlayerViewModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    const PlayerEntry& e = entry(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        return e.name;
+    case Qt::AccessibleTextRole:
+        return e.spokenText();
+    case Qt::AccessibleDescriptionRole:
+        return e.pc ? QStringLiteral("Player character") : QStringLiteral("NPC");
+    default:
+        return {};
+    }
+}
+
+bool PlayerViewModel::setEntries(std::vector<PlayerEntry> entries)
+{
+    const bool sameCharacters =
+        entries.size() == entries_.size() &&
+        std::equal(entries.begin(), entries.end(), entries_.begin(),
+                   [](const PlayerEntry& a, const PlayerEntry& b) { return a.id == b.id; });
+    if (!sameCharacters) {
+        beginResetModel();
+        entries_ = std::move(entries);
+        endResetModel();
+        return true;
+    }
+    int first = -1, last = -1;
+    bool resized = false;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i] == entries_[i]) continue;
+        resized = resized || entries[i].conditions != entries_[i].conditions ||
+                  entries[i].name != entries_[i].name;
+        entries_[i] = std::move(entries[i]);
+        if (first < 0) first = static_cast<int>(i);
+        last = static_cast<int>(i);
+    }
+    if (first >= 0) emit dataChanged(index(first), index(last));
+    return resized;
+}
+
+bool PlayerViewModel::setEntry(PlayerEntry entry, bool& resized)
+{
+    resized = false;
+    const auto at = std::find_if(entries_.begin(), entries_.end(),
+                                 [&](const PlayerEntry& e) { return e.id == entry.id; });
+    if (at == entries_.end()) return false;
+    entry.currentTurn = at->currentTurn;
+    if (entry == *at) return true;
+    resized = entry.conditions != at->conditions || entry.name != at->name;
+    *at = std::move(entry);
+    const QModelIndex changed = index(static_cast<int>(at - entries_.begin()));
+    emit dataChanged(changed, changed);
+    return true;
+}
+
+} // namespace forms

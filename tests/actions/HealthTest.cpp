@@ -1,0 +1,76 @@
+#include "actions/Health.h"
+
+#include "tests/actions/Party.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+
+namespace {
+
+using actions::Health;
+using actions_testing::Party;
+
+constexpr std::int32_t intMin = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t intMax = std::numeric_limits<std::int32_t>::max();
+
+struct Case {
+    std::int32_t current;
+    std::int32_t total;
+    Health health;
+    const char* word;
+};
+const Case cases[] = {
+    {11, 20, Health::Healthy, "Healthy"},
+    {10, 20, Health::Bloodied, "Bloodied"},
+    {1, 20, Health::Bloodied, "Bloodied"},
+    {0, 20, Health::Down, "Down"},
+    {-3, 20, Health::Down, "Down"},
+    {4, 7, Health::Healthy, "Healthy"},
+    {3, 7, Health::Bloodied, "Bloodied"},
+    {-1, -5, Health::Healthy, "Healthy"}, // half is -2, and the first test wins
+    {-2, -5, Health::Down, "Down"},
+    {-2, -7, Health::Healthy, "Healthy"}, // half of -7 is -3, not -4
+    {-3, -7, Health::Down, "Down"},
+    {0, 0, Health::Down, "Down"},
+    {1, 0, Health::Healthy, "Healthy"},
+    {1, 1, Health::Healthy, "Healthy"},
+    {1, 2, Health::Bloodied, "Bloodied"},
+    {intMax, intMax, Health::Healthy, "Healthy"},
+    {intMin, intMin, Health::Down, "Down"},
+    {intMax, intMin, Health::Healthy, "Healthy"},
+};
+
+TEST(Health, TableOfCases)
+{
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.current) + " of " + std::to_string(c.total));
+        EXPECT_EQ(actions::healthOf(c.current, c.total), c.health);
+        EXPECT_EQ(actions::healthWord(actions::healthOf(c.current, c.total)), c.word);
+    }
+}
+
+TEST(Health, TheRosterRecordsValuesWithoutAValueReadAsZero)
+{
+    Party party("INSERT INTO Table1 (Name, CurHP, TotalHP) VALUES ('Empty', NULL, NULL), "
+                "('NoMax', 1, NULL), ('NoCurrent', NULL, -5), ('Wounded', 10, 20), "
+                "('Fine', 11, 20)");
+    const std::pair<const char*, Health> expected[] = {
+        {"Empty", Health::Down},       {"NoMax", Health::Healthy}, {"NoCurrent", Health::Healthy},
+        {"Wounded", Health::Bloodied}, {"Fine", Health::Healthy},
+    };
+    store::Dataset& roster = party.roster();
+    ASSERT_EQ(roster.recordCount(), 5);
+    for (int row = 0; row < roster.recordCount(); ++row) {
+        const auto& [name, health] = expected[row];
+        SCOPED_TRACE(name);
+        roster.withRecord(row, [&] {
+            EXPECT_EQ(roster.fieldByName("Name").asString(), name);
+            EXPECT_EQ(actions::healthOf(roster), health);
+        });
+    }
+    EXPECT_EQ(roster.recNo(), 0); // reading a row leaves the cursor where it was
+}
+
+} // namespace

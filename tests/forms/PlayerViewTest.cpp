@@ -1,0 +1,475 @@
+// The player view: one window per program (Ctrl+Shift+P, the roster's menu), what it shows of
+// player characters and of NPCs, how it follows the roster without being touched, that it never
+// writes nor moves the roster, its type scaling with the window, full screen, and its texts for
+// assistive technology.
+#include "forms/PlayerView.h"
+#include "forms/PlayerViewDelegate.h"
+#include "forms/Unit1.h"
+#include "tests/forms/MainWindowFixture.h"
+#include "ui/DBCheckBox.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+class PlayerViewWindow : public testing_support::MainWindow {
+protected:
+    void SetUp() override
+    {
+        MainWindow::SetUp();
+        window->activateWindow();
+        // The window system's activation is told to the widgets a moment later.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window.get(); }));
+    }
+    // Ctrl+Shift+P in the roster; the view opens in front, with the focus.
+    forms::PlayerView* openView()
+    {
+        backToMainWindow();
+        control("DBGridEh1")->setFocus();
+        QTest::keyClick(control("DBGridEh1"), Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+        forms::PlayerView* view = window->playerView();
+        EXPECT_NE(view, nullptr);
+        if (view) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(view));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == view; }));
+        }
+        return view;
+    }
+    // The master goes on in the main window, the view left open beside it.
+    void backToMainWindow()
+    {
+        window->activateWindow();
+        // The window system's activation is told to the widgets a moment later.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window.get(); }));
+    }
+    // The entry of the character of that name, as the view shows it now.
+    static const forms::PlayerEntry* entryOf(forms::PlayerView* view, const QString& name)
+    {
+        const auto& entries = view->entries();
+        const auto it = std::find_if(entries.begin(), entries.end(),
+                                     [&](const forms::PlayerEntry& e) { return e.name == name; });
+        return it == entries.end() ? nullptr : &*it;
+    }
+    static std::string shown(forms::PlayerView* view, const QString& name)
+    {
+        const forms::PlayerEntry* e = entryOf(view, name);
+        return e ? e->spokenText().toStdString() : "(not shown)";
+    }
+    void undo()
+    {
+        control("DBGridEh1")->setFocus();
+        QTest::keyClick(control("DBGridEh1"), Qt::Key_Z, Qt::ControlModifier);
+    }
+};
+
+// A party whose NPCs stand at the edges of the row colours' thresholds.
+class PlayerViewTexts : public PlayerViewWindow {
+protected:
+    const char* party() const override
+    {
+        return "INSERT INTO Table1 (Name, TotalHP, CurHP, TempHP, PC) VALUES "
+               "('Aria', 40, 17, 5, 1), ('Bram', 30, -4, 0, 1), ('Cora', 25, 25, NULL, 1), "
+               "('Orc.1', 20, 11, 0, 0), ('Orc.2', 20, 10, 0, 0), ('Orc.3', 20, 1, 0, 0), "
+               "('Orc.4', 20, 0, 0, 0), ('Orc.5', 20, -3, 9, 0), ('Imp.1', 7, 4, 0, 0), "
+               "('Imp.2', 7, 3, 0, 0), ('Odd', -5, -1, 0, 0), ('Ghost', NULL, NULL, NULL, 0), "
+               "('Wisp', 12, 12, 0, NULL);"
+               "UPDATE Table1 SET Dazed = 1, Prone = 1 WHERE Name = 'Aria';"
+               "UPDATE Table1 SET Dying = 1, Unconscious = 1 WHERE Name = 'Bram';"
+               "UPDATE Table1 SET Weakened = 1, Blinded = 1 WHERE Name = 'Orc.2';"
+               "UPDATE Table1 SET Marked = NULL, Slowed = 0 WHERE Name = 'Imp.1';"
+               "UPDATE Table1 SET Blinded = 1, Dazed = 1, Dominated = 1, Dying = 1, Helpless = 1, "
+               "Immobilized = 1, Marked = 1, Petrified = 1, Prone = 1, Restrained = 1, Slowed = 1, "
+               "Stunned = 1, Surprised = 1, Unconscious = 1, Weakened = 1 WHERE Name = 'Ghost'";
+    }
+};
+
+TEST_F(PlayerViewTexts, PlayerCharactersShowTheirHitPointsAndNpcsOnlyHowTheyStand)
+{
+    forms::PlayerView* view = openView();
+    ASSERT_NE(view, nullptr);
+    const struct {
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {"Aria", "Aria: 17/40 hit points, +5 temp; Dazed, Prone; current turn"},
+        {"Bram", "Bram: -4/30 hit points; Dying, Unconscious"},
+        {"Cora", "Cora: 25/25 hit points"},
+        {"Orc.1", "Orc.1: Healthy"},
+        {"Orc.2", "Orc.2: Bloodied; Blinded, Weakened"},
+        {"Orc.3", "Orc.3: Bloodied"},
+        {"Orc.4", "Orc.4: Down"},
+        {"Orc.5", "Orc.5: Down"},
+        {"Imp.1", "Imp.1: Healthy"},
+        {"Imp.2", "Imp.2: Bloodied"},
+        {"Odd", "Odd: Healthy"},
+        {"Ghost", "Ghost: Down; Blinded, Dazed, Dominated, Dying, Helpless, Immobilized, Marked, "
+                  "Petrified, Prone, Restrained, Slowed, Stunned, Surprised, Unconscious, "
+                  "Weakened"},
+        {"Wisp", "Wisp: Healthy"},
+    };
+    ASSERT_EQ(view->entries().size(), std::size(cases));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(shown(view, c.name), c.text);
+    }
+    const forms::PlayerEntry* aria = entryOf(view, "Aria");
+    ASSERT_NE(aria, nullptr);
+    EXPECT_EQ(aria->hitPointsText(), "17/40");
+    EXPECT_EQ(aria->temporaryText(), "+5 temp");
+    EXPECT_EQ(aria->conditionsText(), "Dazed, Prone");
+    EXPECT_DOUBLE_EQ(aria->fill(), 17.0 / 40.0);
+    EXPECT_EQ(entryOf(view, "Cora")->temporaryText(), ""); // no temporary hit points, no text
+    EXPECT_DOUBLE_EQ(entryOf(view, "Bram")->fill(), 0.0);
+}
+
+TEST_F(PlayerViewTexts, AnNpcShowsNoNumberAnywhere)
+{
+    forms::PlayerView* view = openView();
+    ASSERT_NE(view, nullptr);
+    int npcs = 0;
+    for (const forms::PlayerEntry& e : view->entries()) {
+        if (e.pc) continue;
+        ++npcs;
+        SCOPED_TRACE(e.name.toStdString());
+        EXPECT_EQ(e.hitPointsText(), "");
+        EXPECT_EQ(e.temporaryText(), "");
+        // The name may hold a batch number; nothing after it does.
+        const QString afterName = e.spokenText().mid(e.name.size());
+        EXPECT_FALSE(afterName.contains(QRegularExpression(QStringLiteral("\\d"))))
+            << afterName.toStdString();
+    }
+    EXPECT_EQ(npcs, 10);
+}
+
+TEST_F(PlayerViewTexts, EachCharacterReachesAssistiveTechnologyAsText)
+{
+    forms::PlayerView* view = openView();
+    ASSERT_NE(view, nullptr);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view->EntryList());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->text(QAccessible::Name), "Characters in initiative order");
+    ASSERT_EQ(list->childCount(), static_cast<int>(view->entries().size()));
+    for (int i = 0; i < list->childCount(); ++i) {
+        const forms::PlayerEntry& e = view->entries()[static_cast<std::size_t>(i)];
+        SCOPED_TRACE(e.name.toStdString());
+        QAccessibleInterface* item = list->child(i);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->text(QAccessible::Name), e.spokenText());
+        EXPECT_EQ(item->text(QAccessible::Description), e.pc ? "Player character" : "NPC");
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(view)->text(QAccessible::Name), "Player View");
+}
+
+TEST_F(PlayerViewWindow, FollowsAnApplyAndItsUndoWithoutBeingTouched)
+{
+    forms::PlayerView* view = openView();
+    ASSERT_NE(view, nullptr);
+    backToMainWindow();
+    EXPECT_EQ(shown(view, "Goblin.1"), "Goblin.1: Bloodied"); // 8 of 20
+    EXPECT_EQ(shown(view, "Brynn"), "Brynn: 31/31 hit points, +5 temp; current turn");
+
+    selectRow(1); // Brynn
+    type("Edit1", "9");
+    QTest::keyClick(control("Edit1"), Qt::Key_Return);
+    EXPECT_EQ(row("CurHP, TempHP", "Brynn"), "27/0");
+    EXPECT_EQ(shown(view, "Brynn"), "Brynn: 27/31 hit points; current turn");
+
+    selectRow(2); // Goblin.1
+    type("Edit1", "8");
+    click("Button5");
+    EXPECT_EQ(shown(view, "Goblin.1"), "Goblin.1: Down; Dying");
+    type("Edit2", "12");
+    click("Button5");
+    EXPECT_EQ(shown(view, "Goblin.1"), "Goblin.1: Healthy"); // healing ends dying
+
+    undo();
+    EXPECT_EQ(shown(view, "Goblin.1"), "Goblin.1: Down; Dying");
+    undo();
+    EXPECT_EQ(shown(view, "Goblin.1"), "Goblin.1: Bloodied");
+    undo();
+    EXPECT_EQ(shown(view, "Brynn"), "Brynn: 31/31 hit points, +5 temp; current turn");
+}
+
+TEST_F(PlayerViewWindow, FollowsAConditionTickedAndAReopen)
+{
+    forms::PlayerView* view = openView();
+    ASSERT_NE(view, nullptr);
+    backToMainWindow();
+    // A ticked condition is shown at once, before it is posted.
+    QTest::mouseClick(control<ui::DBCheckBox>("DBCheckBoxEh1"), Qt::LeftButton); // Dazed
+    EXPECT_EQ(window->ADOTable1.state(), store::DatasetState::Edit);
+    EXPECT_EQ(shown(view, "Aldric"), "Aldric: 30/40 hit points; Dazed");
+
+    // Another program's change, read by the reload; and a character it added.
+    selectRow(1);
+    file.sql("UPDATE Table1 SET CurHP = 15 WHERE Name = 'Goblin.1';"
+             "INSERT INTO Table1 (Name, TotalHP, CurHP, PC) VALUES ('Wolf', 12, 12, 0)");
+    EXPECT_EQ(shown(view, "Goblin.1"), "Goblin.1: Bloodied");
+    control("Edit2")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    EXPECT_EQ(shown(view, "Goblin.1"), "Goblin.1: Healthy");
+    EXPECT_EQ(shown(view, "Wolf"), "Wolf: Healthy");
+    EXPECT_EQ(view->entries().size(), 4u);
+    EXPECT_EQ(shown(view, "Aldric"), "Aldric: 30/40 hit points; Dazed");
+}
+
+TEST_F(PlayerViewWindow, ShowsTheRoundAndTheInitiativeOrderWithTheCurrentTurnMarked)
+{
+    forms::PlayerView* view = openView();
+    ASSERT_NE(view, nullptr);
+    backToMainWindow();
+    const auto names = [&] {
+        QStringList out;
+        for (const forms::PlayerEntry& e : view->entries())
+            out << e.name + (e.currentTurn ? QStringLiteral(" <") : QString());
+        return out.join(QStringLiteral(", ")).toStdString();
+    };
+    // The colour under the entry's left end, after the view has painted itself.
+    const auto groundOf = [&](const QString& name) {
+        const auto& entries = view->entries();
+        const auto it = std::find_if(entries.begin(), entries.end(),
+                                     [&](const forms::PlayerEntry& e) { return e.name == name; });
+        if (it == entries.end()) return QColor();
+        QListView* list = view->EntryList();
+        const QRect r = list->visualRect(list->model()->index(int(it - entries.begin()), 0));
+        const QImage picture = list->viewport()->grab().toImage();
+        return picture.pixelColor(r.right() - 2, r.top() + 2);
+    };
+    const auto nextTurn = [&] {
+        control("DBGridEh1")->setFocus();
+        QTest::keyClick(control("DBGridEh1"), Qt::Key_N, Qt::ControlModifier);
+    };
+    const struct {
+        const char* after;
+        const char* round;
+        const char* order;
+        const char* current;
+    } steps[] = {
+        {"opening", "Round 1", "Brynn <, Goblin.1, Aldric", "Brynn"},
+        {"Next Turn", "Round 1", "Brynn, Goblin.1 <, Aldric", "Goblin.1"},
+        {"Next Turn", "Round 1", "Brynn, Goblin.1, Aldric <", "Aldric"},
+        {"Next Turn", "Round 2", "Brynn <, Goblin.1, Aldric", "Brynn"},
+        {"Ctrl+Z", "Round 1", "Brynn, Goblin.1, Aldric <", "Aldric"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.after);
+        if (step.after == std::string("Next Turn")) nextTurn();
+        if (step.after == std::string("Ctrl+Z")) undo();
+        EXPECT_EQ(view->RoundLabel()->text(), step.round);
+        EXPECT_TRUE(view->RoundLabel()->isVisible());
+        EXPECT_EQ(names(), step.order);
+        EXPECT_EQ(groundOf(step.current), forms::PlayerViewDelegate::currentGround());
+        for (const forms::PlayerEntry& e : view->entries()) {
+            if (e.name == step.current) {
+                EXPECT_TRUE(e.spokenText().endsWith("; current turn"));
+                continue;
+            }
+            EXPECT_EQ(groundOf(e.name), forms::PlayerViewDelegate::ground())
+                << e.name.toStdString();
+            EXPECT_FALSE(e.spokenText().contains("current turn")) << e.name.toStdString();
+        }
+        // The roster's current character is the one whose turn it is: the tracker moved it,
+        // the view did not.
+        EXPECT_EQ(window->ADOTable1.fieldByName("Name").asString(),
+                  step.after == std::string("opening") ? "Aldric" : step.current);
+    }
+}
+
+TEST_F(PlayerViewWindow, ACharacterDeletedOrAddedLeavesOrTakesItsPlaceAtOnce)
+{
+    forms::PlayerView* view = openView();
+    ASSERT_NE(view, nullptr);
+    backToMainWindow();
+    selectRow(2);     // Goblin.1
+    click("Button9"); // answered with OK: deleted
+    EXPECT_EQ(row("Name", "Goblin.1"), "");
+    EXPECT_EQ(shown(view, "Goblin.1"), "(not shown)");
+    EXPECT_EQ(view->entries().size(), 2u);
+    undo();
+    EXPECT_EQ(shown(view, "Goblin.1"), "Goblin.1: Bloodied");
+    EXPECT_EQ(view->entries().size(), 3u);
+    // The order of initiative holds the character again at its place.
+    EXPECT_EQ(view->entries()[1].name, "Goblin.1");
+}
+
+TEST_F(PlayerViewWindow, WritesNothingAndNeverMovesTheRoster)
+{
+    selectRow(2);
+    const std::string before = file.bytes();
+    forms::PlayerView* view = openView();
+    ASSERT_NE(view, nullptr);
+    view->resize(1280, 900);
+    view->FullScreenClick();
+    QCoreApplication::processEvents();
+    view->grab();
+    view->FullScreenClick();
+    QTest::keyClick(view->EntryList(), Qt::Key_Down);
+    QTest::keyClick(view->EntryList(), Qt::Key_End);
+    QTest::mouseClick(view->EntryList()->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    view->close();
+    view = openView();
+    EXPECT_EQ(window->ADOTable1.recNo(), 2);
+    EXPECT_EQ(window->ADOTable1.state(), store::DatasetState::Browse);
+    EXPECT_EQ(window->ADOTable1.fieldByName("Name").asString(), "Goblin.1");
+    EXPECT_EQ(file.bytes(), before);
+}
+
+TEST_F(PlayerViewWindow, CtrlShiftPAndTheRostersMenuOpenOneWindow)
+{
+    EXPECT_EQ(window->playerView(), nullptr);
+    forms::PlayerView* view = openView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_FALSE(view->isModal());
+    EXPECT_EQ(view->windowTitle(), "Player View");
+    view->close();
+    EXPECT_EQ(openView(), view);
+    EXPECT_TRUE(view->isVisible());
+
+    auto* item = window->HistoryMenu->findChild<QAction*>("PlayerViewItem");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), "Player View...");
+    view->close();
+    item->trigger();
+    EXPECT_EQ(window->playerView(), view);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(window->findChildren<forms::PlayerView*>().size(), 1);
+}
+
+TEST_F(PlayerViewWindow, F11TogglesTheWholeScreenAndEscLeavesIt)
+{
+    forms::PlayerView* view = openView();
+    ASSERT_NE(view, nullptr);
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+    QTest::keyClick(view->EntryList(), Qt::Key_F11);
+    EXPECT_TRUE(view->isFullScreen());
+    QTest::keyClick(view->EntryList(), Qt::Key_F11);
+    EXPECT_FALSE(view->isFullScreen());
+    QTest::keyClick(view->EntryList(), Qt::Key_F11);
+    EXPECT_TRUE(view->isFullScreen());
+    QTest::keyClick(view->EntryList(), Qt::Key_Escape);
+    EXPECT_FALSE(view->isFullScreen());
+    QTest::keyClick(view->EntryList(), Qt::Key_Escape); // in a window Esc changes nothing
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_FALSE(view->isFullScreen());
+}
+
+// A party of twelve, for the type to grow into.
+class PlayerViewParty : public PlayerViewWindow {
+protected:
+    const char* party() const override
+    {
+        return "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 12) "
+               "INSERT INTO Table1 (Name, TotalHP, CurHP, TempHP, PC, Dazed, Prone) "
+               "SELECT CASE WHEN i <= 4 THEN 'Hero ' || i ELSE 'Gnoll.' || i END, 40, 40 - 3 * i, "
+               "i % 3, i <= 4, i % 2, i % 4 = 0 FROM n";
+    }
+    void addMany(int count)
+    {
+        file.sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                 std::to_string(count) +
+                 ") INSERT INTO Table1 (Name, TotalHP, CurHP, PC) "
+                 "SELECT 'Rat.' || i, 5, 5, 0 FROM n");
+        window->ReloadClick();
+    }
+    static bool scrolls(forms::PlayerView* view)
+    {
+        return view->EntryList()->verticalScrollBar()->maximum() > 0;
+    }
+};
+
+TEST_F(PlayerViewParty, TheTypeGrowsWithTheWindowAndAPartyFitsWithoutScrolling)
+{
+    forms::PlayerView* view = openView();
+    ASSERT_NE(view, nullptr);
+    const struct {
+        int width, height;
+    } sizes[] = {{800, 600}, {1024, 768}, {1920, 1080}};
+    int previous = 0;
+    for (const auto& s : sizes) {
+        SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+        view->resize(s.width, s.height);
+        QCoreApplication::processEvents();
+        EXPECT_GT(view->typeSize(), previous);
+        EXPECT_GE(view->typeSize(), 18);
+        previous = view->typeSize();
+        EXPECT_FALSE(scrolls(view));
+        // Every entry lies inside the list, one below the other.
+        QListView* list = view->EntryList();
+        int bottom = 0;
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            const QRect r = list->visualRect(list->model()->index(row, 0));
+            EXPECT_GE(r.top(), bottom);
+            bottom = r.bottom() + 1;
+            EXPECT_LE(r.bottom(), list->viewport()->height());
+        }
+        if (const QByteArray folder = qgetenv("TAVRIX_SHOTS"); !folder.isEmpty())
+            view->grab().save(
+                QDir(QString::fromLocal8Bit(folder))
+                    .filePath(QStringLiteral("player-view-%1x%2.png").arg(s.width).arg(s.height)));
+    }
+    // Many more than a party: the smallest type, and the list scrolls.
+    view->resize(800, 600);
+    addMany(60);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->entries().size(), 72u);
+    EXPECT_TRUE(scrolls(view));
+    EXPECT_EQ(view->typeSize(), 14);
+}
+
+} // namespace
+
+namespace {
+
+// The sample party the party-file tool makes, as a master would first show it: wounded,
+// bloodied and fallen goblins, player characters with conditions and temporary hit points.
+TEST(PlayerViewSample, TheSamplePartyFitsAtTheSizesOfAWindowAndOfAScreen)
+{
+    testing_support::PartyFile file(true);
+    file.sql("UPDATE Table1 SET Dazed = 1, Prone = 1, Weakened = 1 WHERE Name = 'Aldric';"
+             "UPDATE Table1 SET CurHP = -2, Dying = 1, Unconscious = 1 WHERE Name = 'Dessa';"
+             "UPDATE Table1 SET CurHP = 13, Restrained = 1 WHERE Name = 'Goblin.2'");
+    testing_support::ScriptedMessageBoxes boxes;
+    TForm1 window(nullptr, QString::fromStdString((file.folder() / "Tavrix").string()));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.PlayerViewClick();
+    forms::PlayerView* view = window.playerView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    window.NextTurnClick();
+    ASSERT_EQ(view->entries().size(), 8u);
+    EXPECT_EQ(view->entries()[1].spokenText(),
+              "Cael: 9/27 hit points; Marked, Slowed; current turn");
+    const struct {
+        int width, height, smallestType;
+    } sizes[] = {{800, 600, 30}, {1920, 1080, 50}};
+    for (const auto& s : sizes) {
+        SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+        view->resize(s.width, s.height);
+        QCoreApplication::processEvents();
+        EXPECT_GE(view->typeSize(), s.smallestType);
+        EXPECT_EQ(view->EntryList()->verticalScrollBar()->maximum(), 0);
+        const QImage picture = view->grab().toImage();
+        EXPECT_EQ(picture.size(), QSize(s.width, s.height));
+        if (const QByteArray folder = qgetenv("TAVRIX_SHOTS"); !folder.isEmpty())
+            picture.save(
+                QDir(QString::fromLocal8Bit(folder))
+                    .filePath(
+                        QStringLiteral("player-view-sample-%1x%2.png").arg(s.width).arg(s.height)));
+    }
+}
+
+} // namespace
