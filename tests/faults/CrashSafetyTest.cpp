@@ -58,6 +58,8 @@ std::chrono::microseconds restToTheEnd(const std::string& path, const char* kind
     WorkerProcess worker({"rest", path, kind});
     EXPECT_EQ(worker.readLine(), "walking");
     const auto start = std::chrono::steady_clock::now();
+    for (int n = 50; n <= partySize; n += 50)
+        EXPECT_EQ(worker.readLine(std::chrono::seconds(120)), "at " + std::to_string(n));
     EXPECT_EQ(worker.readLine(std::chrono::seconds(120)), "done");
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(worker.wait(), 0);
@@ -89,7 +91,11 @@ TEST(CrashSafety, AGroupRestKilledAtAnyMomentLeavesEveryRecordWhole)
 
     const unsigned seed = seedOfRun();
     std::mt19937 random(seed);
-    std::uniform_int_distribution<long long> delay(0, walk.count());
+    // Kills spread over the walk: after a random one of its progress lines, then a moment
+    // more, so that they land at any record and now and then on the commit, however fast the
+    // machine is at the time.
+    std::uniform_int_distribution<int> progress(1, partySize / 50);
+    std::uniform_int_distribution<long long> delay(0, walk.count() / 20);
     std::cout << "[ crash    ] seed " << seed << " (TAVRIX_FAULT_SEED), walk of " << partySize
               << " records took " << walk.count() / 1000 << " ms" << std::endl;
 
@@ -99,10 +105,13 @@ TEST(CrashSafety, AGroupRestKilledAtAnyMomentLeavesEveryRecordWhole)
         SCOPED_TRACE("trial " + std::to_string(trial) + ", seed " + std::to_string(seed));
         const std::string path =
             copyTo(original, scratch.path() / ("trial" + std::to_string(trial)));
+        const int line = progress(random);
         const auto wait = std::chrono::microseconds(delay(random));
         {
             WorkerProcess worker({"rest", path, "extended"});
             ASSERT_EQ(worker.readLine(), "walking");
+            for (int n = 1; n <= line; ++n)
+                ASSERT_EQ(worker.readLine(), "at " + std::to_string(n * 50));
             std::this_thread::sleep_for(wait);
             worker.kill(SIGKILL);
             const int status = worker.wait();
@@ -128,9 +137,9 @@ TEST(CrashSafety, AGroupRestKilledAtAnyMomentLeavesEveryRecordWhole)
         }
         for (int s = 0; s < 3; ++s)
             counts[s] += trialCounts[s];
-        std::cout << "[ crash    ] trial " << trial << ": killed after " << wait.count() / 1000
-                  << " ms; before " << trialCounts[Before] << ", short cycle "
-                  << trialCounts[AfterShortCycle] << ", extended rest "
+        std::cout << "[ crash    ] trial " << trial << ": killed " << wait.count() / 1000
+                  << " ms after record " << line * 50 << "; before " << trialCounts[Before]
+                  << ", short cycle " << trialCounts[AfterShortCycle] << ", extended rest "
                   << trialCounts[AfterExtendedRest] << std::endl;
 
         // The program opens the file as ever, and the rest run again finishes the work.

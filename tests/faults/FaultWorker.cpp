@@ -2,7 +2,8 @@
 // same store and actions as the main window, so that the tests can kill it, run two of it at
 // once, or hold the file locked, the way other programs at the table do.
 //
-//   tavrix_fault_worker rest PATH extended|short   the group rest over every player character
+//   tavrix_fault_worker rest PATH extended|short   the group rest over every player character,
+//                                                  saying "at N" after every 50th
 //   tavrix_fault_worker serve PATH                 one command a line on standard input
 //   tavrix_fault_worker soak PATH SEED COUNT LOG   COUNT accepted random actions, each logged,
 //                                                  begun on a line 'go'
@@ -75,10 +76,14 @@ int rest(const std::string& path, const std::string& kind)
     openParty(party, path);
     std::cout << "walking" << std::endl;
     auto& roster = party.ADOTable1;
-    if (kind == "short")
-        actions::forEachPlayerCharacter(roster, [&] { actions::takeShortRest(roster); });
-    else
-        actions::forEachPlayerCharacter(roster, [&] { actions::takeExtendedRest(roster); });
+    int walked = 0;
+    actions::forEachPlayerCharacter(roster, [&] {
+        if (kind == "short")
+            actions::takeShortRest(roster);
+        else
+            actions::takeExtendedRest(roster);
+        if (++walked % 50 == 0) std::cout << "at " << walked << std::endl;
+    });
     std::cout << "done" << std::endl;
     return 0;
 }

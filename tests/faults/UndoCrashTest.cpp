@@ -8,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -59,7 +60,11 @@ TEST(UndoCrashSafety, AnUndoKilledAtAnyMomentIsWhollyDoneOrNotAtAll)
         const std::string restOnly = copyTo(original, scratch.path() / "rested");
         WorkerProcess worker({"rest", restOnly, "extended"});
         ASSERT_EQ(worker.readLine(), "walking");
-        ASSERT_EQ(worker.readLine(std::chrono::seconds(120)), "done");
+        std::optional<std::string> line;
+        do
+            line = worker.readLine(std::chrono::seconds(120));
+        while (line && line->starts_with("at "));
+        ASSERT_EQ(line, "done");
         ASSERT_EQ(worker.wait(), 0);
         rested = rosterRows(restOnly);
     }
