@@ -279,12 +279,7 @@ void History::record(std::string name, std::string text, MemoryChange change)
     step.name = std::move(name);
     step.text = std::move(text);
     step.memory = std::move(change);
-    account(step);
-    redo_.clear();
-    bytes_ += step.bytes;
-    steps_.push_back(std::move(step));
-    keepWithinBudget();
-    notify();
+    keep(std::move(step));
 }
 
 void History::setLooseStepNamer(std::function<std::string(const Step&)> namer)
@@ -336,6 +331,11 @@ void History::finish(std::string name)
     step.time = std::time(nullptr);
     step.name = name.empty() ? (looseNamer_ ? looseNamer_(step) : "Change") : std::move(name);
     step.text = describe(step);
+    keep(std::move(step));
+}
+
+void History::keep(Step step)
+{
     account(step);
     // A new step takes the place of the steps undone before it: they can no longer be redone.
     redo_.clear();

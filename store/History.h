@@ -170,6 +170,7 @@ private:
     Step* findStep(std::uint64_t id);
     void takeStep(bool undoing); // the next undo or redo, whole or not at all
     void move(Step& step, bool undoing);
+    void keep(Step step); // a new step done: the last to undo
     void account(Step& step);
     void keepWithinBudget();
     void notify();
