@@ -202,6 +202,18 @@ void Connection::exec(const char* sql)
     if (sqlite3_exec(handle(), sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail();
 }
 
+void Connection::run(const std::string& sql)
+{
+    sqlite3_stmt* stmt = cachedStatement(sql);
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_DONE || rc == SQLITE_ROW) {
+        sqlite3_reset(stmt);
+        return;
+    }
+    sqlite3_reset(stmt); // keeps the failure's code and message on the connection
+    fail();
+}
+
 sqlite3_stmt* Connection::cachedStatement(const std::string& sql)
 {
     auto it = cache_.find(sql);

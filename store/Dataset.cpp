@@ -3,6 +3,7 @@
 #include "store/Connection.h"
 #include "store/Error.h"
 #include "store/Names.h"
+#include "store/RecordSql.h"
 #include "store/SqliteValues.h"
 
 #include <sqlite3.h>
@@ -49,6 +50,14 @@ void Dataset::setFields(std::vector<FieldDef> fields)
 {
     declared_ = std::move(fields);
     fields_ = declared_;
+    indexFieldNames();
+}
+
+void Dataset::indexFieldNames()
+{
+    fieldIndex_.clear();
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+        fieldIndex_.try_emplace(fields_[i].name, static_cast<int>(i));
 }
 
 void Dataset::setMaster(Dataset& master, std::string masterField, std::string indexField)
@@ -176,32 +185,26 @@ void Dataset::resolveFields()
     }
     fields_ = std::move(fields);
     columns_ = std::move(columns);
-}
-
-std::string Dataset::selectSql() const
-{
-    std::string sql = isTable_ ? "SELECT rowid" : "SELECT ";
-    bool firstColumn = !isTable_;
-    for (const Column& c : columns_) {
-        if (!firstColumn) sql += ", ";
-        sql += quotedIdentifier(c.name);
-        firstColumn = false;
-    }
-    if (columns_.empty() && !isTable_) sql += "1";
-    return sql + " FROM " + quotedIdentifier(source_);
+    indexFieldNames();
+    std::vector<std::string> fieldNames, selected;
+    for (const FieldDef& def : fields_)
+        fieldNames.push_back(def.name);
+    for (const Column& c : columns_)
+        selected.push_back(c.name);
+    sql_.reset(source_, isTable_, fieldNames, selected);
 }
 
 Dataset::Row Dataset::readRow(sqlite3_stmt* stmt) const
 {
     Row row;
-    row.values.resize(fields_.size());
+    row.values = CompactRow(fields_.size());
     const int offset = isTable_ ? 1 : 0;
     if (isTable_) row.rowid = sqlite3_column_int64(stmt, 0);
     for (std::size_t c = 0; c < columns_.size(); ++c) {
         const int f = columns_[c].field;
         const int column = static_cast<int>(c) + offset;
-        Value& value = row.values[static_cast<std::size_t>(f)];
-        value = readColumn(stmt, column, fields_[static_cast<std::size_t>(f)].type);
+        CompactValue& value = row.values[static_cast<std::size_t>(f)];
+        value = readCell(stmt, column, fields_[static_cast<std::size_t>(f)].type);
         if (auto stored = storedUnlessSame(stmt, column, value))
             row.asStored.emplace_back(f, std::move(*stored));
     }
@@ -240,7 +243,7 @@ void Dataset::open()
         order = " ORDER BY rowid";
     }
 
-    const std::string sql = selectSql() + order;
+    const std::string sql = sql_.select() + order;
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(connection_.handle(), sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
         connection_.fail();
@@ -252,6 +255,7 @@ void Dataset::open()
     if (rc != SQLITE_DONE) connection_.fail();
 
     rows_ = std::move(rows);
+    keyedRowsValid_ = false;
     written_.assign(fields_.size(), false);
     sortText_.clear();
     sortKeys_.clear();
@@ -279,6 +283,8 @@ void Dataset::close()
     state_ = DatasetState::Inactive;
     view_.clear();
     rows_.clear();
+    keyedRows_.clear();
+    keyedRowsValid_ = false;
     buffer_ = Row();
     cursor_ = -1;
     sortText_.clear();
@@ -296,10 +302,9 @@ void Dataset::reopen()
 
 std::optional<int> Dataset::findField(std::string_view fieldName) const
 {
-    // Names are nearly always written as declared: that plain comparison first, as the actions
-    // look fields up on every record of a group walk.
-    for (std::size_t i = 0; i < fields_.size(); ++i)
-        if (fields_[i].name == fieldName) return static_cast<int>(i);
+    // Names are nearly always written as declared: that exact lookup first, as the actions look
+    // fields up on every record of a group walk.
+    if (const auto it = fieldIndex_.find(fieldName); it != fieldIndex_.end()) return it->second;
     for (std::size_t i = 0; i < fields_.size(); ++i)
         if (sameName(fields_[i].name, fieldName)) return static_cast<int>(i);
     return std::nullopt;
@@ -336,7 +341,7 @@ Value Dataset::valueAt(int fieldIndex) const
     if (!row) return {};
     if (fields_.at(static_cast<std::size_t>(fieldIndex)).derived && !row->derivedValid)
         const_cast<Dataset*>(this)->computeDerived(*row);
-    return row->values.at(static_cast<std::size_t>(fieldIndex));
+    return row->values.get(static_cast<std::size_t>(fieldIndex));
 }
 
 Value Dataset::coerce(const Value& value, const FieldDef& def) const
@@ -364,12 +369,12 @@ void Dataset::setValueAt(int fieldIndex, const Value& value)
         // Derived fields are the calculation's alone; it writes into the record it computes.
         if (!computing_ || !presentedRow())
             throw Error(formatMessage("Field '%s' cannot be modified", {def.name}));
-        presentedRow()->values[static_cast<std::size_t>(fieldIndex)] = coerce(value, def);
+        presentedRow()->values.set(static_cast<std::size_t>(fieldIndex), coerce(value, def));
         return;
     }
     requireEditing();
     if (def.readOnly) throw Error(formatMessage("Field '%s' cannot be modified", {def.name}));
-    buffer_.values[static_cast<std::size_t>(fieldIndex)] = coerce(value, def);
+    buffer_.values.set(static_cast<std::size_t>(fieldIndex), coerce(value, def));
     written_[static_cast<std::size_t>(fieldIndex)] = true;
     // Computed again before anything reads them: an action writing a dozen fields computes
     // them once, not a dozen times.
@@ -385,7 +390,7 @@ void Dataset::computeDerived(Row& row)
     row.derivedValid = true;
     if (!calc_) return;
     for (std::size_t i = 0; i < fields_.size(); ++i)
-        if (fields_[i].derived) row.values[i] = Value();
+        if (fields_[i].derived) row.values[i] = CompactValue();
     PresentGuard guard(*this, &row);
     const bool wasComputing = computing_;
     computing_ = true;
@@ -422,10 +427,10 @@ void Dataset::edit()
         // Nothing to edit: a new record instead, which a detail gives its master's key.
         requireWritable();
         buffer_ = Row();
-        buffer_.values.assign(fields_.size(), Value());
+        buffer_.values = CompactRow(fields_.size());
         if (master_)
             if (const auto link = findField(indexField_))
-                buffer_.values[static_cast<std::size_t>(*link)] = masterKey();
+                buffer_.values.set(static_cast<std::size_t>(*link), masterKey());
         computeDerived(buffer_);
         setState(DatasetState::Insert);
         changed(DatasetEvent::RowsChanged);
@@ -466,7 +471,7 @@ void Dataset::settle()
 
 Dataset::Row Dataset::readBack(std::int64_t rowid)
 {
-    sqlite3_stmt* stmt = connection_.cachedStatement(selectSql() + " WHERE rowid = ?1");
+    sqlite3_stmt* stmt = connection_.cachedStatement(sql_.selectRow());
     sqlite3_bind_int64(stmt, 1, rowid);
     const int rc = sqlite3_step(stmt);
     if (rc == SQLITE_DONE) throw Error(conflictMessage());
@@ -502,19 +507,7 @@ void Dataset::post()
 
 std::int64_t Dataset::insertRow(const Row& row, const std::vector<int>& fieldsToWrite)
 {
-    std::string names, marks;
-    for (int f : fieldsToWrite) {
-        if (!names.empty()) {
-            names += ", ";
-            marks += ", ";
-        }
-        names += quotedIdentifier(fields_[static_cast<std::size_t>(f)].name);
-        marks += "?";
-    }
-    const std::string sql = names.empty()
-                                ? "INSERT INTO " + quotedIdentifier(source_) + " DEFAULT VALUES"
-                                : "INSERT INTO " + quotedIdentifier(source_) + " (" + names +
-                                      ") VALUES (" + marks + ")";
+    const std::string& sql = sql_.insert(fieldsToWrite);
     sqlite3_stmt* stmt = connection_.cachedStatement(sql);
     for (std::size_t i = 0; i < fieldsToWrite.size(); ++i)
         bindValue(stmt, static_cast<int>(i) + 1,
@@ -528,6 +521,7 @@ std::int64_t Dataset::insertRow(const Row& row, const std::vector<int>& fieldsTo
 void Dataset::addRow(Row row)
 {
     rows_.push_back(std::make_unique<Row>(std::move(row)));
+    keyedRowsValid_ = false;
     view_.push_back(rows_.back().get());
     cursor_ = static_cast<int>(view_.size()) - 1;
     if (eagerCalc_) computeDerived(*view_.back());
@@ -545,14 +539,8 @@ void Dataset::postEdit()
         if (written_[i]) toWrite.push_back(static_cast<int>(i));
     if (!toWrite.empty()) {
         // Only the fields written, and only while each still holds what was read.
-        std::string set;
-        for (int f : toWrite)
-            set += (set.empty() ? "" : ", ") +
-                   quotedIdentifier(fields_[static_cast<std::size_t>(f)].name) + " = ?";
-        const std::string sql = "UPDATE " + quotedIdentifier(source_) + " SET " + set + " WHERE " +
-                                heldAsReadClause(toWrite);
         Transaction transaction(connection_);
-        sqlite3_stmt* stmt = connection_.cachedStatement(sql);
+        sqlite3_stmt* stmt = connection_.cachedStatement(sql_.update(toWrite));
         int index = 1;
         for (int f : toWrite)
             bindValue(stmt, index++, buffer_.values[static_cast<std::size_t>(f)]);
@@ -564,6 +552,7 @@ void Dataset::postEdit()
         Row fresh = readBack(current.rowid);
         transaction.commit();
         current = std::move(fresh);
+        keyedRowsValid_ = false;
         if (eagerCalc_) computeDerived(current);
     }
     buffer_ = Row();
@@ -587,8 +576,7 @@ void Dataset::deleteRecord()
         for (const Column& c : columns_)
             stored.push_back(c.field);
         Transaction transaction(connection_);
-        sqlite3_stmt* stmt = connection_.cachedStatement(
-            "DELETE FROM " + quotedIdentifier(source_) + " WHERE " + heldAsReadClause(stored));
+        sqlite3_stmt* stmt = connection_.cachedStatement(sql_.remove(stored));
         bindHeldAsRead(stmt, 1, *row, stored);
         const int rc = sqlite3_step(stmt);
         sqlite3_reset(stmt);
@@ -600,6 +588,7 @@ void Dataset::deleteRecord()
     // A row another program deleted first is gone all the same: the snapshot follows.
     view_.erase(view_.begin() + cursor_);
     std::erase_if(rows_, [row](const std::unique_ptr<Row>& r) { return r.get() == row; });
+    keyedRowsValid_ = false;
     if (cursor_ >= static_cast<int>(view_.size())) cursor_ = static_cast<int>(view_.size()) - 1;
     buffer_ = Row();
     written_.assign(fields_.size(), false);
@@ -611,8 +600,7 @@ void Dataset::deleteRecord()
 
 bool Dataset::rowExists(std::int64_t rowid)
 {
-    sqlite3_stmt* stmt = connection_.cachedStatement("SELECT 1 FROM " + quotedIdentifier(source_) +
-                                                     " WHERE rowid = ?1");
+    sqlite3_stmt* stmt = connection_.cachedStatement(sql_.rowExists());
     sqlite3_bind_int64(stmt, 1, rowid);
     const int rc = sqlite3_step(stmt);
     sqlite3_reset(stmt);
@@ -628,21 +616,12 @@ void Dataset::requireUnchanged(const std::vector<std::string>& fieldNames)
     for (const std::string& name : fieldNames)
         fieldsToCompare.push_back(fieldByName(name).index());
     const Row& row = *view_[static_cast<std::size_t>(cursor_)];
-    sqlite3_stmt* stmt = connection_.cachedStatement("SELECT 1 FROM " + quotedIdentifier(source_) +
-                                                     " WHERE " + heldAsReadClause(fieldsToCompare));
+    sqlite3_stmt* stmt = connection_.cachedStatement(sql_.holds(fieldsToCompare));
     bindHeldAsRead(stmt, 1, row, fieldsToCompare);
     const int rc = sqlite3_step(stmt);
     sqlite3_reset(stmt);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) connection_.fail();
     if (rc != SQLITE_ROW) throw Error(conflictMessage());
-}
-
-std::string Dataset::heldAsReadClause(const std::vector<int>& fieldsToCompare) const
-{
-    std::string where = "rowid = ?";
-    for (int f : fieldsToCompare)
-        where += " AND " + quotedIdentifier(fields_[static_cast<std::size_t>(f)].name) + " IS ?";
-    return where;
 }
 
 void Dataset::bindHeldAsRead(sqlite3_stmt* stmt, int first, const Row& row,
@@ -670,17 +649,17 @@ void Dataset::appendValues(const std::vector<Value>& values)
     requireWritable();
     if (values.size() > fields_.size()) fail("Too many values for the record");
     Row row;
-    row.values.assign(fields_.size(), Value());
+    row.values = CompactRow(fields_.size());
     std::vector<bool> toWrite(fields_.size(), false);
     if (master_)
         if (const auto link = findField(indexField_)) {
-            row.values[static_cast<std::size_t>(*link)] = masterKey();
+            row.values.set(static_cast<std::size_t>(*link), masterKey());
             toWrite[static_cast<std::size_t>(*link)] = true;
         }
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (fields_[i].derived || fields_[i].readOnly)
             throw Error(formatMessage("Field '%s' cannot be modified", {fields_[i].name}));
-        row.values[i] = coerce(values[i], fields_[i]);
+        row.values.set(i, coerce(values[i], fields_[i]));
         toWrite[i] = true;
     }
     std::vector<int> fieldsToWrite;
@@ -702,7 +681,7 @@ bool Dataset::refreshRecords(const std::vector<std::int64_t>& rowids)
             std::find_if(rows_.begin(), rows_.end(),
                          [&](const std::unique_ptr<Row>& r) { return r->rowid == rowid; });
         if (held == rows_.end()) return false;
-        sqlite3_stmt* stmt = connection_.cachedStatement(selectSql() + " WHERE rowid = ?1");
+        sqlite3_stmt* stmt = connection_.cachedStatement(sql_.selectRow());
         sqlite3_bind_int64(stmt, 1, rowid);
         const int rc = sqlite3_step(stmt);
         if (rc != SQLITE_ROW) {
@@ -714,6 +693,7 @@ bool Dataset::refreshRecords(const std::vector<std::int64_t>& rowids)
         sqlite3_reset(stmt);
     }
     Row* const current = cursor_ >= 0 ? view_[static_cast<std::size_t>(cursor_)] : nullptr;
+    keyedRowsValid_ = false;
     for (auto& [row, values] : fresh) {
         *row = std::move(values);
         if (eagerCalc_) computeDerived(*row);
@@ -866,7 +846,7 @@ Value Dataset::currentValueOf(std::string_view fieldName) const
     if (!index) return {};
     const Row* row =
         editing() ? &buffer_ : (cursor_ >= 0 ? view_[static_cast<std::size_t>(cursor_)] : nullptr);
-    return row ? row->values[static_cast<std::size_t>(*index)] : Value();
+    return row ? row->values.get(static_cast<std::size_t>(*index)) : Value();
 }
 
 Value Dataset::masterKey() const
@@ -888,8 +868,16 @@ void Dataset::restrict(const Value& key)
     if (editing()) settle();
     const auto link = findField(indexField_);
     view_.clear();
-    for (auto& r : rows_)
-        if (link && r->values[static_cast<std::size_t>(*link)] == key) view_.push_back(r.get());
+    if (link && key.type() == ValueType::String) {
+        // The link is a name: the records of each name are found at once, not by a walk over
+        // every record for every move of the master.
+        const auto& keyed = keyedRows(*link);
+        if (const auto it = keyed.find(key.text()); it != keyed.end()) view_ = it->second;
+    }
+    else if (link) {
+        for (auto& r : rows_)
+            if (r->values[static_cast<std::size_t>(*link)].holds(key)) view_.push_back(r.get());
+    }
     sortView();
     cursor_ = view_.empty() ? -1 : 0;
     restrictedFor_ = key;
@@ -898,6 +886,22 @@ void Dataset::restrict(const Value& key)
             computeDerived(*r);
     changed(DatasetEvent::RowsChanged);
     changed(DatasetEvent::CursorMoved);
+}
+
+const std::unordered_map<std::string, std::vector<Dataset::Row*>>& Dataset::keyedRows(int link)
+{
+    if (!keyedRowsValid_ || keyedRowsField_ != link) {
+        keyedRows_.clear();
+        // In the order read, as the records of one name are shown.
+        for (auto& r : rows_) {
+            const CompactValue& cell = r->values[static_cast<std::size_t>(link)];
+            if (cell.type() == ValueType::String)
+                keyedRows_[std::string(cell.text())].push_back(r.get());
+        }
+        keyedRowsValid_ = true;
+        keyedRowsField_ = link;
+    }
+    return keyedRows_;
 }
 
 // ---------------------------------------------------------------- listeners
