@@ -29,16 +29,10 @@ template <class T> T get(const unsigned char* bytes)
 
 } // namespace
 
-void CompactValue::clearBytes() noexcept
+void CompactValue::releaseText() noexcept
 {
-    std::memset(bytes_, 0, sizeof bytes_);
+    ::operator delete(get<TextBlock*>(bytes_));
     meta_ = 0;
-}
-
-void CompactValue::release() noexcept
-{
-    if (kind() == Kind::LongText) ::operator delete(get<TextBlock*>(bytes_));
-    clearBytes();
 }
 
 void CompactValue::setText(std::string_view text)
@@ -106,29 +100,11 @@ CompactValue::CompactValue(const CompactValue& other)
     copyFrom(other);
 }
 
-CompactValue::CompactValue(CompactValue&& other) noexcept
-{
-    std::memcpy(bytes_, other.bytes_, sizeof bytes_);
-    meta_ = other.meta_;
-    other.clearBytes(); // the long text's block, if any, is this cell's now
-}
-
 CompactValue& CompactValue::operator=(const CompactValue& other)
 {
     if (this != &other) {
         CompactValue copy(other);
         *this = std::move(copy);
-    }
-    return *this;
-}
-
-CompactValue& CompactValue::operator=(CompactValue&& other) noexcept
-{
-    if (this != &other) {
-        release();
-        std::memcpy(bytes_, other.bytes_, sizeof bytes_);
-        meta_ = other.meta_;
-        other.clearBytes();
     }
     return *this;
 }

@@ -16,11 +16,21 @@ class CompactValue {
 public:
     CompactValue() noexcept { clearBytes(); }
     explicit CompactValue(const Value& value);
-    ~CompactValue() { release(); }
+    ~CompactValue()
+    {
+        if (kind() == Kind::LongText) releaseText();
+    }
     CompactValue(const CompactValue& other);
-    CompactValue(CompactValue&& other) noexcept;
+    CompactValue(CompactValue&& other) noexcept { take(other); }
     CompactValue& operator=(const CompactValue& other);
-    CompactValue& operator=(CompactValue&& other) noexcept;
+    CompactValue& operator=(CompactValue&& other) noexcept
+    {
+        if (this != &other) {
+            if (kind() == Kind::LongText) releaseText();
+            take(other);
+        }
+        return *this;
+    }
 
     static CompactValue ofText(std::string_view text);
 
@@ -47,8 +57,21 @@ private:
     {
         meta_ = static_cast<unsigned char>(static_cast<unsigned>(kind) | shortLength << 3);
     }
-    void clearBytes() noexcept;
-    void release() noexcept;
+    void clearBytes() noexcept
+    {
+        for (unsigned char& b : bytes_)
+            b = 0;
+        meta_ = 0;
+    }
+    // Takes the other cell's content (a long text's block included), leaving it empty.
+    void take(CompactValue& other) noexcept
+    {
+        for (std::size_t i = 0; i < sizeof bytes_; ++i)
+            bytes_[i] = other.bytes_[i];
+        meta_ = other.meta_;
+        other.meta_ = 0;
+    }
+    void releaseText() noexcept;
     void copyFrom(const CompactValue& other);
     void setText(std::string_view text);
 

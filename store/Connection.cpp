@@ -89,8 +89,11 @@ void Connection::open()
     // change is refused with the read-only message rather than by the engine part-way.
     const bool writable = !cannotWrite(path) && !cannotWrite(folderOf(path));
     sqlite3* db = nullptr;
+    // The connection is used by the program's one thread alone: the engine need not lock it
+    // around every call, which a walk over many records makes by the hundred thousand.
     const int rc = sqlite3_open_v2(
-        path.c_str(), &db, writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY, nullptr);
+        path.c_str(), &db,
+        (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close(db);
@@ -100,6 +103,7 @@ void Connection::open()
     sqlite3_busy_timeout(db, busyTimeoutMs);
     db_ = db;
     path_ = path;
+    folder_ = folderOf(path);
     identity_ = FileIdentity::of(path);
     sqlite3_progress_handler(db_, 1000, &Connection::onProgress, this);
     sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &Connection::onTrace, this);
@@ -140,6 +144,7 @@ void Connection::close()
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
     path_.clear();
+    folder_.clear();
 }
 
 bool Connection::readOnly() const
@@ -164,7 +169,7 @@ void Connection::requireWritable() const
         throw Error(formatMessage("'%s' is read-only, so the change was not saved", {path_}),
                     SQLITE_READONLY);
     // The journal is made beside the file, so its folder must take new files.
-    if (cannotWrite(folderOf(path_)))
+    if (cannotWrite(folder_))
         throw Error(formatMessage("'%s' lies in a folder that cannot be written, so the change "
                                   "was not saved",
                                   {path_}),

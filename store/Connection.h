@@ -95,6 +95,7 @@ private:
     Mode mode_ = Mode::ShareDenyNone;
     sqlite3* db_ = nullptr;
     std::string path_;
+    std::string folder_; // the folder the journal is made in
     std::optional<FileIdentity> identity_;
     std::optional<std::uint32_t> changeCounter_; // as this connection last saw it
     void noteChangeCounter();

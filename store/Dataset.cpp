@@ -55,6 +55,8 @@ void Dataset::setFields(std::vector<FieldDef> fields)
 
 void Dataset::indexFieldNames()
 {
+    for (Dataset* detail : details_)
+        detail->masterFieldKnown_ = false;
     fieldIndex_.clear();
     for (std::size_t i = 0; i < fields_.size(); ++i)
         fieldIndex_.try_emplace(fields_[i].name, static_cast<int>(i));
@@ -63,6 +65,7 @@ void Dataset::indexFieldNames()
 void Dataset::setMaster(Dataset& master, std::string masterField, std::string indexField)
 {
     master_ = &master;
+    masterFieldKnown_ = false;
     master.details_.push_back(this);
     masterField_ = std::move(masterField);
     indexField_ = std::move(indexField);
@@ -203,10 +206,10 @@ Dataset::Row Dataset::readRow(sqlite3_stmt* stmt) const
     for (std::size_t c = 0; c < columns_.size(); ++c) {
         const int f = columns_[c].field;
         const int column = static_cast<int>(c) + offset;
-        CompactValue& value = row.values[static_cast<std::size_t>(f)];
-        value = readCell(stmt, column, fields_[static_cast<std::size_t>(f)].type);
-        if (auto stored = storedUnlessSame(stmt, column, value))
-            row.asStored.emplace_back(f, std::move(*stored));
+        std::optional<StoredValue> stored;
+        row.values[static_cast<std::size_t>(f)] =
+            readCell(stmt, column, fields_[static_cast<std::size_t>(f)].type, stored);
+        if (stored) row.asStored.emplace_back(f, std::move(*stored));
     }
     return row;
 }
@@ -382,7 +385,7 @@ void Dataset::setValueAt(int fieldIndex, const Value& value)
         computeDerived(buffer_);
     else
         buffer_.derivedValid = false;
-    changed(DatasetEvent::RecordChanged);
+    changed(DatasetEvent::RecordChanged, fieldIndex);
 }
 
 void Dataset::computeDerived(Row& row)
@@ -439,7 +442,9 @@ void Dataset::edit()
     }
     requireWritable();
     buffer_ = *view_[static_cast<std::size_t>(cursor_)];
-    computeDerived(buffer_);
+    // A lazy record's derived fields depend on it alone: the copy's are as good as the
+    // record's, and are computed when first read if they were not yet.
+    if (eagerCalc_) computeDerived(buffer_);
     setState(DatasetState::Edit);
     changed(DatasetEvent::RecordChanged);
 }
@@ -849,6 +854,15 @@ Value Dataset::currentValueOf(std::string_view fieldName) const
     return row ? row->values.get(static_cast<std::size_t>(*index)) : Value();
 }
 
+bool Dataset::currentHolds(std::optional<int> index, const Value& value) const
+{
+    if (!active()) index.reset();
+    const Row* row =
+        editing() ? &buffer_ : (cursor_ >= 0 ? view_[static_cast<std::size_t>(cursor_)] : nullptr);
+    if (!index || !row) return value.isNull();
+    return row->values[static_cast<std::size_t>(*index)].holds(value);
+}
+
 Value Dataset::masterKey() const
 {
     return master_ && master_->active() ? master_->currentValueOf(masterField_) : Value();
@@ -857,10 +871,15 @@ Value Dataset::masterKey() const
 void Dataset::masterChanged(bool masterOpened)
 {
     if (!active() || !master_) return;
-    const Value key = masterKey();
     // Moving between two records of one name keeps the rows as they are and reads nothing.
-    if (!masterOpened && restrictedFor_ && *restrictedFor_ == key) return;
-    restrict(key);
+    if (!masterFieldKnown_) {
+        masterFieldIndex_ = master_->findField(masterField_);
+        masterFieldKnown_ = true;
+    }
+    if (!masterOpened && restrictedFor_ &&
+        master_->currentHolds(masterFieldIndex_, *restrictedFor_))
+        return;
+    restrict(masterKey());
 }
 
 void Dataset::restrict(const Value& key)
@@ -917,13 +936,20 @@ void Dataset::unsubscribe(int id)
     std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
 }
 
-void Dataset::changed(DatasetEvent event)
+void Dataset::changed(DatasetEvent event, int writtenField)
 {
-    // The details follow first, so that whoever listens to the roster sees them settled.
+    // The details follow first, so that whoever listens to the roster sees them settled. A
+    // field written that is not a detail's link (nor derived, so possibly computed from it)
+    // leaves that detail's records as they are.
     if (event == DatasetEvent::Opened || event == DatasetEvent::CursorMoved ||
         event == DatasetEvent::RecordChanged || event == DatasetEvent::RowsChanged)
-        for (Dataset* detail : details_)
+        for (Dataset* detail : details_) {
+            if (writtenField >= 0 && detail->masterFieldKnown_ && detail->masterFieldIndex_ &&
+                *detail->masterFieldIndex_ != writtenField &&
+                !fields_[static_cast<std::size_t>(*detail->masterFieldIndex_)].derived)
+                continue;
             detail->masterChanged(event == DatasetEvent::Opened);
+        }
     if (event != DatasetEvent::Destroyed && controlsHeld()) {
         heldEvents_ |= 1u << static_cast<unsigned>(event);
         return;

@@ -207,12 +207,16 @@ private:
     void addRow(Row row);
     Value currentValueOf(std::string_view fieldName) const;
     Value masterKey() const;
+    // Whether the current record (its pending change while editing) holds `value` in the field;
+    // a dataset with no such field or record holds only null.
+    bool currentHolds(std::optional<int> fieldIndex, const Value& value) const;
     void masterChanged(bool masterOpened);
     void restrict(const Value& key);
     // The records whose field `link` holds a text, by that text.
     const std::unordered_map<std::string, std::vector<Row*>>& keyedRows(int link);
     void sortView();
-    void changed(DatasetEvent event);
+    // `writtenField`: the field whose writing this tells, -1 for anything else.
+    void changed(DatasetEvent event, int writtenField = -1);
     bool controlsHeld() const;
     void tellHeld(); // tells the listeners, once each, what they were not told while held
     std::string conflictMessage() const;
@@ -244,6 +248,8 @@ private:
 
     Dataset* master_ = nullptr;
     std::string masterField_, indexField_;
+    std::optional<int> masterFieldIndex_; // the master's field masterField_, once looked up
+    bool masterFieldKnown_ = false;
     std::vector<Dataset*> details_;
     std::optional<Value> restrictedFor_;
 

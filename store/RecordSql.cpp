@@ -18,15 +18,12 @@ void RecordSql::reset(const std::string& source, bool isTable,
     holds_.clear();
     insert_.clear();
 
-    select_ = isTable ? "SELECT rowid" : "SELECT ";
-    bool firstColumn = !isTable;
-    for (const std::string& column : selectedColumns) {
-        if (!firstColumn) select_ += ", ";
-        select_ += quotedIdentifier(column);
-        firstColumn = false;
-    }
-    if (selectedColumns.empty() && !isTable) select_ += "1";
-    select_ += " FROM " + table_;
+    // The row's number first for a table, then the stored fields.
+    std::string columns = isTable ? "rowid" : "";
+    for (const std::string& column : selectedColumns)
+        columns += (columns.empty() ? "" : ", ") + quotedIdentifier(column);
+    if (columns.empty()) columns = "1";
+    select_ = "SELECT " + columns + " FROM " + table_;
     selectRow_ = select_ + " WHERE rowid = ?1";
     rowExists_ = "SELECT 1 FROM " + table_ + " WHERE rowid = ?1";
 }

@@ -220,4 +220,36 @@ CompactValue readCell(sqlite3_stmt* stmt, int col, FieldType type)
     return CompactValue(readColumn(stmt, col, type));
 }
 
+CompactValue readCell(sqlite3_stmt* stmt, int col, FieldType type,
+                      std::optional<StoredValue>& asStored)
+{
+    // What nearly every column holds: a value of its field's own kind, which binds back as
+    // stored. Read at once, with no comparison.
+    switch (sqlite3_column_type(stmt, col)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER: {
+        const std::int64_t v = sqlite3_column_int64(stmt, col);
+        if (type == FieldType::Integer && v >= INT32_MIN && v <= INT32_MAX)
+            return CompactValue(Value(static_cast<std::int32_t>(v)));
+        if (type == FieldType::Boolean && (v == 0 || v == 1)) return CompactValue(Value(v != 0));
+        if (type == FieldType::Decimal && v <= INT64_MAX / Decimal::scale &&
+            v >= INT64_MIN / Decimal::scale)
+            return CompactValue(Value(Decimal::fromInteger(v)));
+        break;
+    }
+    case SQLITE_FLOAT:
+        if (type == FieldType::Float) return CompactValue(Value(sqlite3_column_double(stmt, col)));
+        break;
+    case SQLITE_TEXT:
+        if (type == FieldType::String) return readCell(stmt, col, type);
+        break;
+    default:
+        break;
+    }
+    CompactValue cell = readCell(stmt, col, type);
+    asStored = storedUnlessSame(stmt, col, cell);
+    return cell;
+}
+
 } // namespace store

@@ -39,4 +39,9 @@ std::optional<StoredValue> storedUnlessSame(sqlite3_stmt* stmt, int column,
                                             const CompactValue& value);
 void bindStored(sqlite3_stmt* stmt, int index, const StoredValue& stored);
 
+// readCell and storedUnlessSame in one: the cell, and in `asStored` what is stored when the
+// cell would not bind back to it (left alone otherwise).
+CompactValue readCell(sqlite3_stmt* stmt, int column, FieldType type,
+                      std::optional<StoredValue>& asStored);
+
 } // namespace store
