@@ -258,7 +258,7 @@ void Dataset::open()
     if (rc != SQLITE_DONE) connection_.fail();
 
     rows_ = std::move(rows);
-    keyedRowsValid_ = false;
+    forgetKeyedRows();
     written_.assign(fields_.size(), false);
     sortText_.clear();
     sortKeys_.clear();
@@ -287,7 +287,7 @@ void Dataset::close()
     view_.clear();
     rows_.clear();
     keyedRows_.clear();
-    keyedRowsValid_ = false;
+    forgetKeyedRows();
     buffer_ = Row();
     cursor_ = -1;
     sortText_.clear();
@@ -526,7 +526,7 @@ std::int64_t Dataset::insertRow(const Row& row, const std::vector<int>& fieldsTo
 void Dataset::addRow(Row row)
 {
     rows_.push_back(std::make_unique<Row>(std::move(row)));
-    keyedRowsValid_ = false;
+    forgetKeyedRows();
     view_.push_back(rows_.back().get());
     cursor_ = static_cast<int>(view_.size()) - 1;
     if (eagerCalc_) computeDerived(*view_.back());
@@ -557,7 +557,7 @@ void Dataset::postEdit()
         Row fresh = readBack(current.rowid);
         transaction.commit();
         current = std::move(fresh);
-        keyedRowsValid_ = false;
+        forgetKeyedRows();
         if (eagerCalc_) computeDerived(current);
     }
     buffer_ = Row();
@@ -593,7 +593,7 @@ void Dataset::deleteRecord()
     // A row another program deleted first is gone all the same: the snapshot follows.
     view_.erase(view_.begin() + cursor_);
     std::erase_if(rows_, [row](const std::unique_ptr<Row>& r) { return r.get() == row; });
-    keyedRowsValid_ = false;
+    forgetKeyedRows();
     if (cursor_ >= static_cast<int>(view_.size())) cursor_ = static_cast<int>(view_.size()) - 1;
     buffer_ = Row();
     written_.assign(fields_.size(), false);
@@ -698,7 +698,7 @@ bool Dataset::refreshRecords(const std::vector<std::int64_t>& rowids)
         sqlite3_reset(stmt);
     }
     Row* const current = cursor_ >= 0 ? view_[static_cast<std::size_t>(cursor_)] : nullptr;
-    keyedRowsValid_ = false;
+    forgetKeyedRows();
     for (auto& [row, values] : fresh) {
         *row = std::move(values);
         if (eagerCalc_) computeDerived(*row);
@@ -887,9 +887,10 @@ void Dataset::restrict(const Value& key)
     if (editing()) settle();
     const auto link = findField(indexField_);
     view_.clear();
-    if (link && key.type() == ValueType::String) {
-        // The link is a name: the records of each name are found at once, not by a walk over
-        // every record for every move of the master.
+    // The link is a name: once the master moves on with the records unchanged, the records of
+    // each name are found at once, not by a walk over every record for every move. The first
+    // look after the records changed (an open) walks them, which costs less than the index.
+    if (link && key.type() == ValueType::String && (keyedRowsValid_ || walksSinceChange_++ > 0)) {
         const auto& keyed = keyedRows(*link);
         if (const auto it = keyed.find(key.text()); it != keyed.end()) view_ = it->second;
     }
@@ -919,6 +920,7 @@ const std::unordered_map<std::string, std::vector<Dataset::Row*>>& Dataset::keye
         }
         keyedRowsValid_ = true;
         keyedRowsField_ = link;
+        walksSinceChange_ = 0;
     }
     return keyedRows_;
 }

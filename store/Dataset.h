@@ -214,6 +214,12 @@ private:
     void restrict(const Value& key);
     // The records whose field `link` holds a text, by that text.
     const std::unordered_map<std::string, std::vector<Row*>>& keyedRows(int link);
+    // The records changed: the index of them by name is made again when next needed.
+    void forgetKeyedRows()
+    {
+        keyedRowsValid_ = false;
+        walksSinceChange_ = 0;
+    }
     void sortView();
     // `writtenField`: the field whose writing this tells, -1 for anything else.
     void changed(DatasetEvent event, int writtenField = -1);
@@ -258,6 +264,7 @@ private:
     std::vector<Row*> view_;                 // the records as restricted and ordered
     std::unordered_map<std::string, std::vector<Row*>> keyedRows_;
     bool keyedRowsValid_ = false;
+    int walksSinceChange_ = 0; // restrictions made by a walk since the records last changed
     int keyedRowsField_ = -1;
     int cursor_ = -1;
     Row buffer_; // the pending change in edit or insert state

@@ -224,25 +224,31 @@ CompactValue readCell(sqlite3_stmt* stmt, int col, FieldType type,
                       std::optional<StoredValue>& asStored)
 {
     // What nearly every column holds: a value of its field's own kind, which binds back as
-    // stored. Read at once, with no comparison.
-    switch (sqlite3_column_type(stmt, col)) {
+    // stored. Read at once, with no comparison, through the column's value (the cheaper calls
+    // of the engine).
+    sqlite3_value* v = sqlite3_column_value(stmt, col);
+    switch (sqlite3_value_type(v)) {
     case SQLITE_NULL:
         return {};
     case SQLITE_INTEGER: {
-        const std::int64_t v = sqlite3_column_int64(stmt, col);
-        if (type == FieldType::Integer && v >= INT32_MIN && v <= INT32_MAX)
-            return CompactValue(Value(static_cast<std::int32_t>(v)));
-        if (type == FieldType::Boolean && (v == 0 || v == 1)) return CompactValue(Value(v != 0));
-        if (type == FieldType::Decimal && v <= INT64_MAX / Decimal::scale &&
-            v >= INT64_MIN / Decimal::scale)
-            return CompactValue(Value(Decimal::fromInteger(v)));
+        const std::int64_t i = sqlite3_value_int64(v);
+        if (type == FieldType::Integer && i >= INT32_MIN && i <= INT32_MAX)
+            return CompactValue(Value(static_cast<std::int32_t>(i)));
+        if (type == FieldType::Boolean && (i == 0 || i == 1)) return CompactValue(Value(i != 0));
+        if (type == FieldType::Decimal && i <= INT64_MAX / Decimal::scale &&
+            i >= INT64_MIN / Decimal::scale)
+            return CompactValue(Value(Decimal::fromInteger(i)));
         break;
     }
     case SQLITE_FLOAT:
-        if (type == FieldType::Float) return CompactValue(Value(sqlite3_column_double(stmt, col)));
+        if (type == FieldType::Float) return CompactValue(Value(sqlite3_value_double(v)));
         break;
     case SQLITE_TEXT:
-        if (type == FieldType::String) return readCell(stmt, col, type);
+        if (type == FieldType::String) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            return CompactValue::ofText(std::string_view(
+                text ? text : "", static_cast<std::size_t>(sqlite3_value_bytes(v))));
+        }
         break;
     default:
         break;
