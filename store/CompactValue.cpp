@@ -100,12 +100,10 @@ CompactValue::CompactValue(const CompactValue& other)
     copyFrom(other);
 }
 
-CompactValue& CompactValue::operator=(const CompactValue& other)
+CompactValue& CompactValue::assignLongText(const CompactValue& other)
 {
-    if (this != &other) {
-        CompactValue copy(other);
-        *this = std::move(copy);
-    }
+    CompactValue copy(other); // made first: a failed allocation leaves this cell as it was
+    *this = std::move(copy);
     return *this;
 }
 

@@ -22,7 +22,16 @@ public:
     }
     CompactValue(const CompactValue& other);
     CompactValue(CompactValue&& other) noexcept { take(other); }
-    CompactValue& operator=(const CompactValue& other);
+    CompactValue& operator=(const CompactValue& other)
+    {
+        if (this == &other) return *this;
+        if (other.kind() == Kind::LongText) return assignLongText(other);
+        if (kind() == Kind::LongText) releaseText();
+        for (std::size_t i = 0; i < sizeof bytes_; ++i)
+            bytes_[i] = other.bytes_[i];
+        meta_ = other.meta_;
+        return *this;
+    }
     CompactValue& operator=(CompactValue&& other) noexcept
     {
         if (this != &other) {
@@ -72,6 +81,7 @@ private:
         other.meta_ = 0;
     }
     void releaseText() noexcept;
+    CompactValue& assignLongText(const CompactValue& other);
     void copyFrom(const CompactValue& other);
     void setText(std::string_view text);
 
