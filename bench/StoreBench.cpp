@@ -5,6 +5,7 @@
 //   store_ms / plain_ms           time of one whole piece of work (one open, 1,000 posts, ...)
 //   store_us / plain_us           the same per item (per record read, per post, per insert)
 //   ratio                         store time over plain time, summed over all iterations
+//   cpu_ratio                     the same in processor time
 //   store_cpu_us / plain_cpu_us   processor time per item of each side
 #include "actions/GroupActions.h"
 #include "actions/Rests.h"
@@ -187,6 +188,9 @@ struct Pair {
         // the wait for the disk hides in the wall times of committed writes.
         state.counters["store_cpu_us"] = storeCpu / runs / itemsPerRun * 1e6;
         state.counters["plain_cpu_us"] = plainCpu / runs / itemsPerRun * 1e6;
+        // The same ratio in processor time: steadier than the wall times while other work shares
+        // the machine's disk.
+        state.counters["cpu_ratio"] = storeCpu / plainCpu;
     }
 };
 
