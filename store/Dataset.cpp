@@ -4,12 +4,12 @@
 #include "store/Error.h"
 #include "store/Names.h"
 #include "store/RecordSql.h"
+#include "store/SortText.h"
 #include "store/SqliteValues.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -792,30 +792,10 @@ void Dataset::setSort(std::string_view sortText)
 {
     requireActive();
     std::vector<SortKey> keys;
-    std::string_view rest = sortText;
-    while (!rest.empty()) {
-        const std::size_t comma = rest.find(',');
-        std::string part(rest.substr(0, comma));
-        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
-        while (!part.empty() && std::isspace(static_cast<unsigned char>(part.back())))
-            part.pop_back();
-        while (!part.empty() && std::isspace(static_cast<unsigned char>(part.front())))
-            part.erase(0, 1);
-        if (part.empty()) continue;
-        bool descending = false;
-        const std::size_t blank = part.find_last_of(' ');
-        if (blank != std::string::npos) {
-            const std::string word = part.substr(blank + 1);
-            if (sameName(word, "DESC") || sameName(word, "ASC")) {
-                descending = sameName(word, "DESC");
-                part.erase(blank);
-                while (!part.empty() && part.back() == ' ')
-                    part.pop_back();
-            }
-        }
-        const auto field = findField(part);
-        if (!field) fail(formatMessage("Field '%s' not found", {part}));
-        keys.push_back({*field, descending});
+    for (const SortTerm& term : parseSortText(sortText)) {
+        const auto field = findField(term.field);
+        if (!field) fail(formatMessage("Field '%s' not found", {term.field}));
+        keys.push_back({*field, term.descending});
     }
     settle();
     sortText_ = std::string(sortText);
@@ -923,85 +903,6 @@ const std::unordered_map<std::string, std::vector<Dataset::Row*>>& Dataset::keye
         walksSinceChange_ = 0;
     }
     return keyedRows_;
-}
-
-// ---------------------------------------------------------------- listeners
-
-int Dataset::subscribe(Listener listener)
-{
-    listeners_.emplace_back(nextListener_, std::move(listener));
-    return nextListener_++;
-}
-
-void Dataset::unsubscribe(int id)
-{
-    std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
-}
-
-void Dataset::changed(DatasetEvent event, int writtenField)
-{
-    // The details follow first, so that whoever listens to the roster sees them settled. A
-    // field written that is not a detail's link (nor derived, so possibly computed from it)
-    // leaves that detail's records as they are.
-    if (event == DatasetEvent::Opened || event == DatasetEvent::CursorMoved ||
-        event == DatasetEvent::RecordChanged || event == DatasetEvent::RowsChanged)
-        for (Dataset* detail : details_) {
-            if (writtenField >= 0 && detail->masterFieldKnown_ && detail->masterFieldIndex_ &&
-                *detail->masterFieldIndex_ != writtenField &&
-                !fields_[static_cast<std::size_t>(*detail->masterFieldIndex_)].derived)
-                continue;
-            detail->masterChanged(event == DatasetEvent::Opened);
-        }
-    if (event != DatasetEvent::Destroyed && controlsHeld()) {
-        heldEvents_ |= 1u << static_cast<unsigned>(event);
-        return;
-    }
-    const auto listeners = listeners_; // a listener may unsubscribe while it is told
-    for (const auto& entry : listeners)
-        entry.second(event);
-}
-
-bool Dataset::controlsHeld() const
-{
-    return holds_ > 0 || (master_ && master_->controlsHeld());
-}
-
-void Dataset::tellHeld()
-{
-    const unsigned held = std::exchange(heldEvents_, 0u);
-    const auto was = [held](DatasetEvent e) {
-        return (held & 1u << static_cast<unsigned>(e)) != 0;
-    };
-    std::vector<DatasetEvent> events;
-    // A close and open while held is told as what the dataset is now.
-    if (was(DatasetEvent::Closed) || was(DatasetEvent::Opened))
-        events.push_back(active() ? DatasetEvent::Opened : DatasetEvent::Closed);
-    for (DatasetEvent e : {DatasetEvent::RowsChanged, DatasetEvent::CursorMoved,
-                           DatasetEvent::RecordChanged, DatasetEvent::StateChanged})
-        if (was(e) && active()) events.push_back(e);
-    for (DatasetEvent e : events) {
-        const auto listeners = listeners_;
-        for (const auto& entry : listeners)
-            entry.second(e);
-    }
-    for (Dataset* detail : details_)
-        if (!detail->controlsHeld()) detail->tellHeld();
-}
-
-Dataset::ControlsHeld::ControlsHeld(Dataset& dataset) : dataset_(dataset)
-{
-    ++dataset_.holds_;
-}
-
-Dataset::ControlsHeld::~ControlsHeld()
-{
-    if (--dataset_.holds_ != 0 || dataset_.controlsHeld()) return;
-    try {
-        dataset_.tellHeld();
-    }
-    catch (...) {
-        // A control that fails to show the change is shown again by the next one.
-    }
 }
 
 } // namespace store
