@@ -5,8 +5,12 @@
 //   store_ms / plain_ms           time of one whole piece of work (one open, 1,000 posts, ...)
 //   store_us / plain_us           the same per item (per record read, per post, per insert)
 //   ratio                         store time over plain time, summed over all iterations
+//   cpu_ratio                     the same in processor time
 //   store_cpu_us / plain_cpu_us   processor time per item of each side
+#include "actions/GroupActions.h"
+#include "actions/Rests.h"
 #include "store/Dataset.h"
+#include "store/History.h"
 #include "store/PartyStore.h"
 #include "store/Statement.h"
 #include "store/Transaction.h"
@@ -19,10 +23,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <time.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -31,6 +39,7 @@ using store::Value;
 using testing_support::PartyFile;
 
 constexpr int rosterSize = 10000;
+constexpr int hugeRosterSize = 100000;
 constexpr int firstScreen = 20; // the rows a roster grid shows at once
 constexpr int cycles = 1000;    // posts or inserts per measured piece of work
 
@@ -66,12 +75,16 @@ void fillRoster(const PartyFile& file, int count)
              "i % 2, i % 9 = 0, i % 3, i % 2 FROM n");
 }
 
-// A party file of rosterSize records, made once for the whole run.
-const PartyFile& bigRoster()
+// A party file of `records` records (rosterSize unless said), made once for the whole run.
+const PartyFile& bigRoster(int records = rosterSize)
 {
-    static const PartyFile file;
-    [[maybe_unused]] static const bool filled = (fillRoster(file, rosterSize), true);
-    return file;
+    static std::map<int, std::unique_ptr<PartyFile>> files;
+    auto& file = files[records];
+    if (!file) {
+        file = std::make_unique<PartyFile>();
+        fillRoster(*file, records);
+    }
+    return *file;
 }
 
 using Clock = std::chrono::steady_clock;
@@ -175,6 +188,9 @@ struct Pair {
         // the wait for the disk hides in the wall times of committed writes.
         state.counters["store_cpu_us"] = storeCpu / runs / itemsPerRun * 1e6;
         state.counters["plain_cpu_us"] = plainCpu / runs / itemsPerRun * 1e6;
+        // The same ratio in processor time: steadier than the wall times while other work shares
+        // the machine's disk.
+        state.counters["cpu_ratio"] = storeCpu / plainCpu;
     }
 };
 
@@ -275,13 +291,15 @@ void OpenRosterAlone10000(benchmark::State& state)
 
 // ---------------------------------------------------------------- memory of the snapshot
 
-// Heap growth of opening the 10,000-record roster (all four datasets, first screen's derived
-// fields read), per record. heap_B_per_record is everything malloc handed out and still holds
-// while the store is open; sqlite_B_per_record is the part SQLite itself holds (its page
-// cache and prepared statements), so rows_B_per_record is the store's own snapshot.
-void RosterMemory10000(benchmark::State& state)
+// Heap growth of opening the roster of state.range(0) records (all four datasets, first
+// screen's derived fields read), per record. heap_B_per_record is everything malloc handed out
+// and still holds while the store is open; sqlite_B_per_record is the part SQLite itself holds
+// (its page cache and prepared statements), so rows_B_per_record is the store's own snapshot.
+// Goal: heap_B_per_record under 1,024.
+void RosterMemory(benchmark::State& state)
 {
-    const PartyFile& file = bigRoster();
+    const int records = static_cast<int>(state.range(0));
+    const PartyFile& file = bigRoster(records);
     double heap = 0, engine = 0;
     for ([[maybe_unused]] auto _ : state) {
         auto party = std::make_unique<PartyStore>();
@@ -291,13 +309,38 @@ void RosterMemory10000(benchmark::State& state)
         benchmark::DoNotOptimize(readFirstScreen(party->ADOTable1));
         heap += static_cast<double>(mallinfo2().uordblks) - static_cast<double>(heapBefore);
         engine += static_cast<double>(sqlite3_memory_used() - engineBefore);
+        if (party->ADOTable1.recordCount() != records)
+            state.SkipWithError("the roster did not read every record");
         party.reset();
     }
-    const double perRecord = static_cast<double>(state.iterations()) * rosterSize;
+    const double perRecord = static_cast<double>(state.iterations()) * records;
     state.counters["heap_B_per_record"] = heap / perRecord;
     state.counters["sqlite_B_per_record"] = engine / perRecord;
     state.counters["rows_B_per_record"] = (heap - engine) / perRecord;
-    state.counters["record_B_goal"] = 2048;
+    state.counters["record_B_goal"] = 1024;
+}
+
+// The 100,000-record open beside plain SQLite reading the same rows.
+void OpenRoster100000(benchmark::State& state)
+{
+    const PartyFile& file = bigRoster(hugeRosterSize);
+    Pair pair;
+    int iteration = 0;
+    for ([[maybe_unused]] auto _ : state) {
+        auto party = std::make_unique<PartyStore>();
+        const double storeSeconds = pair.run(
+            iteration++,
+            [&] {
+                file.open(*party);
+                benchmark::DoNotOptimize(readFirstScreen(party->ADOTable1));
+            },
+            [&] { benchmark::DoNotOptimize(plainReadRoster(file.path())); });
+        if (party->ADOTable1.recordCount() != hugeRosterSize)
+            state.SkipWithError("the roster did not read every record");
+        state.SetIterationTime(storeSeconds);
+        party.reset();
+    }
+    pair.report(state, hugeRosterSize);
 }
 
 // ---------------------------------------------------------------- posting one field
@@ -422,8 +465,120 @@ void InsertNpc1000(benchmark::State& state)
     pair.report(state, cycles);
 }
 
+// ---------------------------------------------------------------- the group extended rest
+
+constexpr int partySize = 1000;
+
+// The worn-out state the rest undoes, written before every run of either side.
+const char* const wearOut =
+    "UPDATE Table1 SET CurHP = 12, TempHP = 3, APoints = 0, Milestone = 2, UsedMilestone = 1, "
+    "UsedAPoints = 1, UsedEnc = 2, UsedDaily = 1, UsedDailyItem = 1, HealingSurgesUsed = 3, "
+    "Stunned = 1, Prone = 1, UsedSecondWind = 1, PC = 1";
+
+// The group extended rest over 1,000 player characters through the store (one step, a savepoint
+// per record, each record its two posts, checked and read back), beside a plain loop of the
+// same 2,000 UPDATEs, prepared once, in one transaction on an identical file. With `recorded`
+// the store's side is one step of the history, as a click in the window runs it. Goal: within
+// 3x.
+void groupExtendedRest(benchmark::State& state, bool recorded)
+{
+    PartyFile storeFile, plainFile;
+    fillRoster(storeFile, partySize);
+    fillRoster(plainFile, partySize);
+    PartyStore party;
+    storeFile.open(party);
+    if (!recorded) party.history.detach();
+    store::Dataset& roster = party.ADOTable1;
+    PlainDb plain(plainFile.path());
+    sqlite3_stmt* shortRest = nullptr;
+    sqlite3_stmt* extendedRest = nullptr;
+    check(plain.db,
+          sqlite3_prepare_v2(
+              plain.db,
+              "UPDATE Table1 SET UsedEnc = 0, Blinded = 0, Dazed = 0, Dominated = 0, Helpless = 0,"
+              " Immobilized = 0, Marked = 0, Petrified = 0, Prone = 0, Restrained = 0, Slowed = 0,"
+              " Stunned = 0, Surprised = 0, Unconscious = 0, Weakened = 0, UsedSecondWind = 0"
+              " WHERE rowid = ?1",
+              -1, &shortRest, nullptr));
+    check(plain.db,
+          sqlite3_prepare_v2(
+              plain.db,
+              "UPDATE Table1 SET UsedDailyItem = 0, UsedDaily = 0, APoints = 1, Milestone = 0,"
+              " UsedMilestone = 0, UsedAPoints = 0, CurHP = ?2, TempHP = 0, HealingSurgesUsed = 0"
+              " WHERE rowid = ?1",
+              -1, &extendedRest, nullptr));
+    sqlite3_stmt* totals = nullptr;
+    check(plain.db,
+          sqlite3_prepare_v2(plain.db, "SELECT rowid, TotalHP FROM Table1", -1, &totals, nullptr));
+    std::vector<std::pair<std::int64_t, int>> characters;
+    while (sqlite3_step(totals) == SQLITE_ROW)
+        characters.emplace_back(sqlite3_column_int64(totals, 0), sqlite3_column_int(totals, 1));
+    sqlite3_finalize(totals);
+
+    Pair pair;
+    int iteration = 0;
+    for ([[maybe_unused]] auto _ : state) {
+        storeFile.sql(wearOut);
+        check(plain.db, sqlite3_exec(plain.db, wearOut, nullptr, nullptr, nullptr));
+        roster.reopen();
+        const double storeSeconds = pair.run(
+            iteration++,
+            [&] {
+                std::optional<store::HistoryStep> step;
+                if (recorded) step.emplace(party.history, "Group Extended Rest");
+                actions::forEachPlayerCharacter(roster, [&] { actions::takeExtendedRest(roster); });
+            },
+            [&] {
+                check(plain.db,
+                      sqlite3_exec(plain.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+                for (const auto& [rowid, totalHP] : characters) {
+                    sqlite3_bind_int64(shortRest, 1, rowid);
+                    check(plain.db, sqlite3_step(shortRest), SQLITE_DONE);
+                    sqlite3_reset(shortRest);
+                    sqlite3_bind_int64(extendedRest, 1, rowid);
+                    sqlite3_bind_int(extendedRest, 2, totalHP);
+                    check(plain.db, sqlite3_step(extendedRest), SQLITE_DONE);
+                    sqlite3_reset(extendedRest);
+                }
+                check(plain.db, sqlite3_exec(plain.db, "COMMIT", nullptr, nullptr, nullptr));
+            });
+        state.SetIterationTime(storeSeconds);
+    }
+    sqlite3_finalize(shortRest);
+    sqlite3_finalize(extendedRest);
+    const std::string restedQuery =
+        "SELECT count(*) FROM Table1 WHERE CurHP = TotalHP AND UsedEnc = 0 AND Stunned = 0";
+    if (storeFile.scalar(restedQuery) != std::to_string(partySize) ||
+        plainFile.scalar(restedQuery) != std::to_string(partySize))
+        state.SkipWithError("a character did not rest");
+    if (recorded && party.history.steps().size() != static_cast<std::size_t>(state.iterations()))
+        state.SkipWithError("the rest was not recorded as one step per run");
+    pair.report(state, 2.0 * partySize);
+}
+
+void GroupExtendedRest1000(benchmark::State& state)
+{
+    groupExtendedRest(state, true);
+}
+void GroupExtendedRestUnrecorded1000(benchmark::State& state)
+{
+    groupExtendedRest(state, false);
+}
+
 } // namespace
 
+BENCHMARK(GroupExtendedRest1000)
+    ->Name("Store/GroupExtendedRest1000")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Repetitions(3);
+BENCHMARK(GroupExtendedRestUnrecorded1000)
+    ->Name("Store/GroupExtendedRestUnrecorded1000")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Repetitions(3);
 BENCHMARK(OpenRoster10000)
     ->Name("Store/OpenRoster10000")
     ->Unit(benchmark::kMillisecond)
@@ -434,8 +589,15 @@ BENCHMARK(OpenRosterAlone10000)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(10);
-BENCHMARK(RosterMemory10000)
-    ->Name("Store/RosterMemory10000")
+BENCHMARK(OpenRoster100000)
+    ->Name("Store/OpenRoster100000")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
+BENCHMARK(RosterMemory)
+    ->Name("Store/RosterMemory")
+    ->Arg(rosterSize)
+    ->Arg(hugeRosterSize)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK(PostCurHP1000)

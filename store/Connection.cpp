@@ -133,12 +133,16 @@ void Connection::open()
         asItStands = true;
     }
     sqlite3* db = nullptr;
+    // The connection is used by the program's one thread alone: the engine need not lock it
+    // around every call, which a walk over many records makes by the hundred thousand.
     const int rc =
         asItStands
             ? sqlite3_open_v2(immutableUri(path).c_str(), &db,
-                              SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+                              SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr)
             : sqlite3_open_v2(path.c_str(), &db,
-                              writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY, nullptr);
+                              (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) |
+                                  SQLITE_OPEN_NOMUTEX,
+                              nullptr);
     if (rc != SQLITE_OK) {
         const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close(db);
@@ -148,6 +152,7 @@ void Connection::open()
     sqlite3_busy_timeout(db, busyTimeoutMs);
     db_ = db;
     path_ = path;
+    folder_ = folderOf(path);
     identity_ = FileIdentity::of(path);
     sqlite3_progress_handler(db_, 1000, &Connection::onProgress, this);
     sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &Connection::onTrace, this);
@@ -188,6 +193,7 @@ void Connection::close()
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
     path_.clear();
+    folder_.clear();
 }
 
 bool Connection::readOnly() const
@@ -212,7 +218,7 @@ void Connection::requireWritable() const
         throw Error(formatMessage("'%s' is read-only, so the change was not saved", {path_}),
                     SQLITE_READONLY);
     // The journal is made beside the file, so its folder must take new files.
-    if (cannotWrite(folderOf(path_)))
+    if (cannotWrite(folder_))
         throw Error(formatMessage("'%s' lies in a folder that cannot be written, so the change "
                                   "was not saved",
                                   {path_}),
@@ -248,6 +254,18 @@ void Connection::fail() const
 void Connection::exec(const char* sql)
 {
     if (sqlite3_exec(handle(), sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail();
+}
+
+void Connection::run(const std::string& sql)
+{
+    sqlite3_stmt* stmt = cachedStatement(sql);
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_DONE || rc == SQLITE_ROW) {
+        sqlite3_reset(stmt);
+        return;
+    }
+    sqlite3_reset(stmt); // keeps the failure's code and message on the connection
+    fail();
 }
 
 sqlite3_stmt* Connection::cachedStatement(const std::string& sql)

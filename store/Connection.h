@@ -76,6 +76,9 @@ public:
 
     // Runs a statement without results; raises the engine's message on failure.
     void exec(const char* sql);
+    // The same for a statement run again and again (a savepoint per record of a walk): it is
+    // prepared once and kept.
+    void run(const std::string& sql);
 
     // An error carrying the engine's message for the connection's last failure, in the
     // master's words where the engine's say nothing to him (EngineMessage).
@@ -92,6 +95,7 @@ private:
     Mode mode_ = Mode::ShareDenyNone;
     sqlite3* db_ = nullptr;
     std::string path_;
+    std::string folder_; // the folder the journal is made in
     std::optional<FileIdentity> identity_;
     std::optional<std::uint32_t> changeCounter_; // as this connection last saw it
     void noteChangeCounter();

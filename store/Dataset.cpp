@@ -3,12 +3,13 @@
 #include "store/Connection.h"
 #include "store/Error.h"
 #include "store/Names.h"
+#include "store/RecordSql.h"
+#include "store/SortText.h"
 #include "store/SqliteValues.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -49,11 +50,22 @@ void Dataset::setFields(std::vector<FieldDef> fields)
 {
     declared_ = std::move(fields);
     fields_ = declared_;
+    indexFieldNames();
+}
+
+void Dataset::indexFieldNames()
+{
+    for (Dataset* detail : details_)
+        detail->masterFieldKnown_ = false;
+    fieldIndex_.clear();
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+        fieldIndex_.try_emplace(fields_[i].name, static_cast<int>(i));
 }
 
 void Dataset::setMaster(Dataset& master, std::string masterField, std::string indexField)
 {
     master_ = &master;
+    masterFieldKnown_ = false;
     master.details_.push_back(this);
     masterField_ = std::move(masterField);
     indexField_ = std::move(indexField);
@@ -176,34 +188,28 @@ void Dataset::resolveFields()
     }
     fields_ = std::move(fields);
     columns_ = std::move(columns);
-}
-
-std::string Dataset::selectSql() const
-{
-    std::string sql = isTable_ ? "SELECT rowid" : "SELECT ";
-    bool firstColumn = !isTable_;
-    for (const Column& c : columns_) {
-        if (!firstColumn) sql += ", ";
-        sql += quotedIdentifier(c.name);
-        firstColumn = false;
-    }
-    if (columns_.empty() && !isTable_) sql += "1";
-    return sql + " FROM " + quotedIdentifier(source_);
+    indexFieldNames();
+    std::vector<std::string> fieldNames, selected;
+    for (const FieldDef& def : fields_)
+        fieldNames.push_back(def.name);
+    for (const Column& c : columns_)
+        selected.push_back(c.name);
+    sql_.reset(source_, isTable_, fieldNames, selected);
 }
 
 Dataset::Row Dataset::readRow(sqlite3_stmt* stmt) const
 {
     Row row;
-    row.values.resize(fields_.size());
+    row.values = CompactRow(fields_.size());
     const int offset = isTable_ ? 1 : 0;
     if (isTable_) row.rowid = sqlite3_column_int64(stmt, 0);
     for (std::size_t c = 0; c < columns_.size(); ++c) {
         const int f = columns_[c].field;
         const int column = static_cast<int>(c) + offset;
-        Value& value = row.values[static_cast<std::size_t>(f)];
-        value = readColumn(stmt, column, fields_[static_cast<std::size_t>(f)].type);
-        if (auto stored = storedUnlessSame(stmt, column, value))
-            row.asStored.emplace_back(f, std::move(*stored));
+        std::optional<StoredValue> stored;
+        row.values[static_cast<std::size_t>(f)] =
+            readCell(stmt, column, fields_[static_cast<std::size_t>(f)].type, stored);
+        if (stored) row.asStored.emplace_back(f, std::move(*stored));
     }
     return row;
 }
@@ -240,7 +246,7 @@ void Dataset::open()
         order = " ORDER BY rowid";
     }
 
-    const std::string sql = selectSql() + order;
+    const std::string sql = sql_.select() + order;
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(connection_.handle(), sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
         connection_.fail();
@@ -252,6 +258,7 @@ void Dataset::open()
     if (rc != SQLITE_DONE) connection_.fail();
 
     rows_ = std::move(rows);
+    forgetKeyedRows();
     written_.assign(fields_.size(), false);
     sortText_.clear();
     sortKeys_.clear();
@@ -279,6 +286,8 @@ void Dataset::close()
     state_ = DatasetState::Inactive;
     view_.clear();
     rows_.clear();
+    keyedRows_.clear();
+    forgetKeyedRows();
     buffer_ = Row();
     cursor_ = -1;
     sortText_.clear();
@@ -296,10 +305,9 @@ void Dataset::reopen()
 
 std::optional<int> Dataset::findField(std::string_view fieldName) const
 {
-    // Names are nearly always written as declared: that plain comparison first, as the actions
-    // look fields up on every record of a group walk.
-    for (std::size_t i = 0; i < fields_.size(); ++i)
-        if (fields_[i].name == fieldName) return static_cast<int>(i);
+    // Names are nearly always written as declared: that exact lookup first, as the actions look
+    // fields up on every record of a group walk.
+    if (const auto it = fieldIndex_.find(fieldName); it != fieldIndex_.end()) return it->second;
     for (std::size_t i = 0; i < fields_.size(); ++i)
         if (sameName(fields_[i].name, fieldName)) return static_cast<int>(i);
     return std::nullopt;
@@ -336,7 +344,7 @@ Value Dataset::valueAt(int fieldIndex) const
     if (!row) return {};
     if (fields_.at(static_cast<std::size_t>(fieldIndex)).derived && !row->derivedValid)
         const_cast<Dataset*>(this)->computeDerived(*row);
-    return row->values.at(static_cast<std::size_t>(fieldIndex));
+    return row->values.get(static_cast<std::size_t>(fieldIndex));
 }
 
 Value Dataset::coerce(const Value& value, const FieldDef& def) const
@@ -364,12 +372,12 @@ void Dataset::setValueAt(int fieldIndex, const Value& value)
         // Derived fields are the calculation's alone; it writes into the record it computes.
         if (!computing_ || !presentedRow())
             throw Error(formatMessage("Field '%s' cannot be modified", {def.name}));
-        presentedRow()->values[static_cast<std::size_t>(fieldIndex)] = coerce(value, def);
+        presentedRow()->values.set(static_cast<std::size_t>(fieldIndex), coerce(value, def));
         return;
     }
     requireEditing();
     if (def.readOnly) throw Error(formatMessage("Field '%s' cannot be modified", {def.name}));
-    buffer_.values[static_cast<std::size_t>(fieldIndex)] = coerce(value, def);
+    buffer_.values.set(static_cast<std::size_t>(fieldIndex), coerce(value, def));
     written_[static_cast<std::size_t>(fieldIndex)] = true;
     // Computed again before anything reads them: an action writing a dozen fields computes
     // them once, not a dozen times.
@@ -377,7 +385,7 @@ void Dataset::setValueAt(int fieldIndex, const Value& value)
         computeDerived(buffer_);
     else
         buffer_.derivedValid = false;
-    changed(DatasetEvent::RecordChanged);
+    changed(DatasetEvent::RecordChanged, fieldIndex);
 }
 
 void Dataset::computeDerived(Row& row)
@@ -385,7 +393,7 @@ void Dataset::computeDerived(Row& row)
     row.derivedValid = true;
     if (!calc_) return;
     for (std::size_t i = 0; i < fields_.size(); ++i)
-        if (fields_[i].derived) row.values[i] = Value();
+        if (fields_[i].derived) row.values[i] = CompactValue();
     PresentGuard guard(*this, &row);
     const bool wasComputing = computing_;
     computing_ = true;
@@ -422,10 +430,10 @@ void Dataset::edit()
         // Nothing to edit: a new record instead, which a detail gives its master's key.
         requireWritable();
         buffer_ = Row();
-        buffer_.values.assign(fields_.size(), Value());
+        buffer_.values = CompactRow(fields_.size());
         if (master_)
             if (const auto link = findField(indexField_))
-                buffer_.values[static_cast<std::size_t>(*link)] = masterKey();
+                buffer_.values.set(static_cast<std::size_t>(*link), masterKey());
         computeDerived(buffer_);
         setState(DatasetState::Insert);
         changed(DatasetEvent::RowsChanged);
@@ -434,7 +442,9 @@ void Dataset::edit()
     }
     requireWritable();
     buffer_ = *view_[static_cast<std::size_t>(cursor_)];
-    computeDerived(buffer_);
+    // A lazy record's derived fields depend on it alone: the copy's are as good as the
+    // record's, and are computed when first read if they were not yet.
+    if (eagerCalc_) computeDerived(buffer_);
     setState(DatasetState::Edit);
     changed(DatasetEvent::RecordChanged);
 }
@@ -466,7 +476,7 @@ void Dataset::settle()
 
 Dataset::Row Dataset::readBack(std::int64_t rowid)
 {
-    sqlite3_stmt* stmt = connection_.cachedStatement(selectSql() + " WHERE rowid = ?1");
+    sqlite3_stmt* stmt = connection_.cachedStatement(sql_.selectRow());
     sqlite3_bind_int64(stmt, 1, rowid);
     const int rc = sqlite3_step(stmt);
     if (rc == SQLITE_DONE) throw Error(conflictMessage());
@@ -502,19 +512,7 @@ void Dataset::post()
 
 std::int64_t Dataset::insertRow(const Row& row, const std::vector<int>& fieldsToWrite)
 {
-    std::string names, marks;
-    for (int f : fieldsToWrite) {
-        if (!names.empty()) {
-            names += ", ";
-            marks += ", ";
-        }
-        names += quotedIdentifier(fields_[static_cast<std::size_t>(f)].name);
-        marks += "?";
-    }
-    const std::string sql = names.empty()
-                                ? "INSERT INTO " + quotedIdentifier(source_) + " DEFAULT VALUES"
-                                : "INSERT INTO " + quotedIdentifier(source_) + " (" + names +
-                                      ") VALUES (" + marks + ")";
+    const std::string& sql = sql_.insert(fieldsToWrite);
     sqlite3_stmt* stmt = connection_.cachedStatement(sql);
     for (std::size_t i = 0; i < fieldsToWrite.size(); ++i)
         bindValue(stmt, static_cast<int>(i) + 1,
@@ -528,6 +526,7 @@ std::int64_t Dataset::insertRow(const Row& row, const std::vector<int>& fieldsTo
 void Dataset::addRow(Row row)
 {
     rows_.push_back(std::make_unique<Row>(std::move(row)));
+    forgetKeyedRows();
     view_.push_back(rows_.back().get());
     cursor_ = static_cast<int>(view_.size()) - 1;
     if (eagerCalc_) computeDerived(*view_.back());
@@ -545,14 +544,8 @@ void Dataset::postEdit()
         if (written_[i]) toWrite.push_back(static_cast<int>(i));
     if (!toWrite.empty()) {
         // Only the fields written, and only while each still holds what was read.
-        std::string set;
-        for (int f : toWrite)
-            set += (set.empty() ? "" : ", ") +
-                   quotedIdentifier(fields_[static_cast<std::size_t>(f)].name) + " = ?";
-        const std::string sql = "UPDATE " + quotedIdentifier(source_) + " SET " + set + " WHERE " +
-                                heldAsReadClause(toWrite);
         Transaction transaction(connection_);
-        sqlite3_stmt* stmt = connection_.cachedStatement(sql);
+        sqlite3_stmt* stmt = connection_.cachedStatement(sql_.update(toWrite));
         int index = 1;
         for (int f : toWrite)
             bindValue(stmt, index++, buffer_.values[static_cast<std::size_t>(f)]);
@@ -564,6 +557,7 @@ void Dataset::postEdit()
         Row fresh = readBack(current.rowid);
         transaction.commit();
         current = std::move(fresh);
+        forgetKeyedRows();
         if (eagerCalc_) computeDerived(current);
     }
     buffer_ = Row();
@@ -587,8 +581,7 @@ void Dataset::deleteRecord()
         for (const Column& c : columns_)
             stored.push_back(c.field);
         Transaction transaction(connection_);
-        sqlite3_stmt* stmt = connection_.cachedStatement(
-            "DELETE FROM " + quotedIdentifier(source_) + " WHERE " + heldAsReadClause(stored));
+        sqlite3_stmt* stmt = connection_.cachedStatement(sql_.remove(stored));
         bindHeldAsRead(stmt, 1, *row, stored);
         const int rc = sqlite3_step(stmt);
         sqlite3_reset(stmt);
@@ -600,6 +593,7 @@ void Dataset::deleteRecord()
     // A row another program deleted first is gone all the same: the snapshot follows.
     view_.erase(view_.begin() + cursor_);
     std::erase_if(rows_, [row](const std::unique_ptr<Row>& r) { return r.get() == row; });
+    forgetKeyedRows();
     if (cursor_ >= static_cast<int>(view_.size())) cursor_ = static_cast<int>(view_.size()) - 1;
     buffer_ = Row();
     written_.assign(fields_.size(), false);
@@ -611,8 +605,7 @@ void Dataset::deleteRecord()
 
 bool Dataset::rowExists(std::int64_t rowid)
 {
-    sqlite3_stmt* stmt = connection_.cachedStatement("SELECT 1 FROM " + quotedIdentifier(source_) +
-                                                     " WHERE rowid = ?1");
+    sqlite3_stmt* stmt = connection_.cachedStatement(sql_.rowExists());
     sqlite3_bind_int64(stmt, 1, rowid);
     const int rc = sqlite3_step(stmt);
     sqlite3_reset(stmt);
@@ -628,21 +621,12 @@ void Dataset::requireUnchanged(const std::vector<std::string>& fieldNames)
     for (const std::string& name : fieldNames)
         fieldsToCompare.push_back(fieldByName(name).index());
     const Row& row = *view_[static_cast<std::size_t>(cursor_)];
-    sqlite3_stmt* stmt = connection_.cachedStatement("SELECT 1 FROM " + quotedIdentifier(source_) +
-                                                     " WHERE " + heldAsReadClause(fieldsToCompare));
+    sqlite3_stmt* stmt = connection_.cachedStatement(sql_.holds(fieldsToCompare));
     bindHeldAsRead(stmt, 1, row, fieldsToCompare);
     const int rc = sqlite3_step(stmt);
     sqlite3_reset(stmt);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) connection_.fail();
     if (rc != SQLITE_ROW) throw Error(conflictMessage());
-}
-
-std::string Dataset::heldAsReadClause(const std::vector<int>& fieldsToCompare) const
-{
-    std::string where = "rowid = ?";
-    for (int f : fieldsToCompare)
-        where += " AND " + quotedIdentifier(fields_[static_cast<std::size_t>(f)].name) + " IS ?";
-    return where;
 }
 
 void Dataset::bindHeldAsRead(sqlite3_stmt* stmt, int first, const Row& row,
@@ -670,17 +654,17 @@ void Dataset::appendValues(const std::vector<Value>& values)
     requireWritable();
     if (values.size() > fields_.size()) fail("Too many values for the record");
     Row row;
-    row.values.assign(fields_.size(), Value());
+    row.values = CompactRow(fields_.size());
     std::vector<bool> toWrite(fields_.size(), false);
     if (master_)
         if (const auto link = findField(indexField_)) {
-            row.values[static_cast<std::size_t>(*link)] = masterKey();
+            row.values.set(static_cast<std::size_t>(*link), masterKey());
             toWrite[static_cast<std::size_t>(*link)] = true;
         }
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (fields_[i].derived || fields_[i].readOnly)
             throw Error(formatMessage("Field '%s' cannot be modified", {fields_[i].name}));
-        row.values[i] = coerce(values[i], fields_[i]);
+        row.values.set(i, coerce(values[i], fields_[i]));
         toWrite[i] = true;
     }
     std::vector<int> fieldsToWrite;
@@ -702,7 +686,7 @@ bool Dataset::refreshRecords(const std::vector<std::int64_t>& rowids)
             std::find_if(rows_.begin(), rows_.end(),
                          [&](const std::unique_ptr<Row>& r) { return r->rowid == rowid; });
         if (held == rows_.end()) return false;
-        sqlite3_stmt* stmt = connection_.cachedStatement(selectSql() + " WHERE rowid = ?1");
+        sqlite3_stmt* stmt = connection_.cachedStatement(sql_.selectRow());
         sqlite3_bind_int64(stmt, 1, rowid);
         const int rc = sqlite3_step(stmt);
         if (rc != SQLITE_ROW) {
@@ -714,6 +698,7 @@ bool Dataset::refreshRecords(const std::vector<std::int64_t>& rowids)
         sqlite3_reset(stmt);
     }
     Row* const current = cursor_ >= 0 ? view_[static_cast<std::size_t>(cursor_)] : nullptr;
+    forgetKeyedRows();
     for (auto& [row, values] : fresh) {
         *row = std::move(values);
         if (eagerCalc_) computeDerived(*row);
@@ -807,30 +792,10 @@ void Dataset::setSort(std::string_view sortText)
 {
     requireActive();
     std::vector<SortKey> keys;
-    std::string_view rest = sortText;
-    while (!rest.empty()) {
-        const std::size_t comma = rest.find(',');
-        std::string part(rest.substr(0, comma));
-        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
-        while (!part.empty() && std::isspace(static_cast<unsigned char>(part.back())))
-            part.pop_back();
-        while (!part.empty() && std::isspace(static_cast<unsigned char>(part.front())))
-            part.erase(0, 1);
-        if (part.empty()) continue;
-        bool descending = false;
-        const std::size_t blank = part.find_last_of(' ');
-        if (blank != std::string::npos) {
-            const std::string word = part.substr(blank + 1);
-            if (sameName(word, "DESC") || sameName(word, "ASC")) {
-                descending = sameName(word, "DESC");
-                part.erase(blank);
-                while (!part.empty() && part.back() == ' ')
-                    part.pop_back();
-            }
-        }
-        const auto field = findField(part);
-        if (!field) fail(formatMessage("Field '%s' not found", {part}));
-        keys.push_back({*field, descending});
+    for (const SortTerm& term : parseSortText(sortText)) {
+        const auto field = findField(term.field);
+        if (!field) fail(formatMessage("Field '%s' not found", {term.field}));
+        keys.push_back({*field, term.descending});
     }
     settle();
     sortText_ = std::string(sortText);
@@ -866,7 +831,16 @@ Value Dataset::currentValueOf(std::string_view fieldName) const
     if (!index) return {};
     const Row* row =
         editing() ? &buffer_ : (cursor_ >= 0 ? view_[static_cast<std::size_t>(cursor_)] : nullptr);
-    return row ? row->values[static_cast<std::size_t>(*index)] : Value();
+    return row ? row->values.get(static_cast<std::size_t>(*index)) : Value();
+}
+
+bool Dataset::currentHolds(std::optional<int> index, const Value& value) const
+{
+    if (!active()) index.reset();
+    const Row* row =
+        editing() ? &buffer_ : (cursor_ >= 0 ? view_[static_cast<std::size_t>(cursor_)] : nullptr);
+    if (!index || !row) return value.isNull();
+    return row->values[static_cast<std::size_t>(*index)].holds(value);
 }
 
 Value Dataset::masterKey() const
@@ -877,10 +851,15 @@ Value Dataset::masterKey() const
 void Dataset::masterChanged(bool masterOpened)
 {
     if (!active() || !master_) return;
-    const Value key = masterKey();
     // Moving between two records of one name keeps the rows as they are and reads nothing.
-    if (!masterOpened && restrictedFor_ && *restrictedFor_ == key) return;
-    restrict(key);
+    if (!masterFieldKnown_) {
+        masterFieldIndex_ = master_->findField(masterField_);
+        masterFieldKnown_ = true;
+    }
+    if (!masterOpened && restrictedFor_ &&
+        master_->currentHolds(masterFieldIndex_, *restrictedFor_))
+        return;
+    restrict(masterKey());
 }
 
 void Dataset::restrict(const Value& key)
@@ -888,8 +867,17 @@ void Dataset::restrict(const Value& key)
     if (editing()) settle();
     const auto link = findField(indexField_);
     view_.clear();
-    for (auto& r : rows_)
-        if (link && r->values[static_cast<std::size_t>(*link)] == key) view_.push_back(r.get());
+    // The link is a name: once the master moves on with the records unchanged, the records of
+    // each name are found at once, not by a walk over every record for every move. The first
+    // look after the records changed (an open) walks them, which costs less than the index.
+    if (link && key.type() == ValueType::String && (keyedRowsValid_ || walksSinceChange_++ > 0)) {
+        const auto& keyed = keyedRows(*link);
+        if (const auto it = keyed.find(key.text()); it != keyed.end()) view_ = it->second;
+    }
+    else if (link) {
+        for (auto& r : rows_)
+            if (r->values[static_cast<std::size_t>(*link)].holds(key)) view_.push_back(r.get());
+    }
     sortView();
     cursor_ = view_.empty() ? -1 : 0;
     restrictedFor_ = key;
@@ -900,76 +888,21 @@ void Dataset::restrict(const Value& key)
     changed(DatasetEvent::CursorMoved);
 }
 
-// ---------------------------------------------------------------- listeners
-
-int Dataset::subscribe(Listener listener)
+const std::unordered_map<std::string, std::vector<Dataset::Row*>>& Dataset::keyedRows(int link)
 {
-    listeners_.emplace_back(nextListener_, std::move(listener));
-    return nextListener_++;
-}
-
-void Dataset::unsubscribe(int id)
-{
-    std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
-}
-
-void Dataset::changed(DatasetEvent event)
-{
-    // The details follow first, so that whoever listens to the roster sees them settled.
-    if (event == DatasetEvent::Opened || event == DatasetEvent::CursorMoved ||
-        event == DatasetEvent::RecordChanged || event == DatasetEvent::RowsChanged)
-        for (Dataset* detail : details_)
-            detail->masterChanged(event == DatasetEvent::Opened);
-    if (event != DatasetEvent::Destroyed && controlsHeld()) {
-        heldEvents_ |= 1u << static_cast<unsigned>(event);
-        return;
+    if (!keyedRowsValid_ || keyedRowsField_ != link) {
+        keyedRows_.clear();
+        // In the order read, as the records of one name are shown.
+        for (auto& r : rows_) {
+            const CompactValue& cell = r->values[static_cast<std::size_t>(link)];
+            if (cell.type() == ValueType::String)
+                keyedRows_[std::string(cell.text())].push_back(r.get());
+        }
+        keyedRowsValid_ = true;
+        keyedRowsField_ = link;
+        walksSinceChange_ = 0;
     }
-    const auto listeners = listeners_; // a listener may unsubscribe while it is told
-    for (const auto& entry : listeners)
-        entry.second(event);
-}
-
-bool Dataset::controlsHeld() const
-{
-    return holds_ > 0 || (master_ && master_->controlsHeld());
-}
-
-void Dataset::tellHeld()
-{
-    const unsigned held = std::exchange(heldEvents_, 0u);
-    const auto was = [held](DatasetEvent e) {
-        return (held & 1u << static_cast<unsigned>(e)) != 0;
-    };
-    std::vector<DatasetEvent> events;
-    // A close and open while held is told as what the dataset is now.
-    if (was(DatasetEvent::Closed) || was(DatasetEvent::Opened))
-        events.push_back(active() ? DatasetEvent::Opened : DatasetEvent::Closed);
-    for (DatasetEvent e : {DatasetEvent::RowsChanged, DatasetEvent::CursorMoved,
-                           DatasetEvent::RecordChanged, DatasetEvent::StateChanged})
-        if (was(e) && active()) events.push_back(e);
-    for (DatasetEvent e : events) {
-        const auto listeners = listeners_;
-        for (const auto& entry : listeners)
-            entry.second(e);
-    }
-    for (Dataset* detail : details_)
-        if (!detail->controlsHeld()) detail->tellHeld();
-}
-
-Dataset::ControlsHeld::ControlsHeld(Dataset& dataset) : dataset_(dataset)
-{
-    ++dataset_.holds_;
-}
-
-Dataset::ControlsHeld::~ControlsHeld()
-{
-    if (--dataset_.holds_ != 0 || dataset_.controlsHeld()) return;
-    try {
-        dataset_.tellHeld();
-    }
-    catch (...) {
-        // A control that fails to show the change is shown again by the next one.
-    }
+    return keyedRows_;
 }
 
 } // namespace store

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "store/CompactRow.h"
 #include "store/Field.h"
 #include "store/FieldDef.h"
+#include "store/RecordSql.h"
 #include "store/SqliteValues.h"
 #include "store/Value.h"
 
@@ -11,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3_stmt;
@@ -151,7 +154,7 @@ public:
 
 private:
     struct Row {
-        std::vector<Value> values;
+        CompactRow values;
         std::int64_t rowid = 0;
         bool derivedValid = false;
         // Fields whose stored content their value would not bind back to (a value that does
@@ -190,7 +193,7 @@ private:
     void requireEditing() const;
     void requireWritable() const;
     void resolveFields();
-    std::string selectSql() const;
+    void indexFieldNames();
     Row readRow(sqlite3_stmt* stmt) const;
     Row readBack(std::int64_t rowid);
     bool rowExists(std::int64_t rowid);
@@ -204,17 +207,27 @@ private:
     void addRow(Row row);
     Value currentValueOf(std::string_view fieldName) const;
     Value masterKey() const;
+    // Whether the current record (its pending change while editing) holds `value` in the field;
+    // a dataset with no such field or record holds only null.
+    bool currentHolds(std::optional<int> fieldIndex, const Value& value) const;
     void masterChanged(bool masterOpened);
     void restrict(const Value& key);
+    // The records whose field `link` holds a text, by that text.
+    const std::unordered_map<std::string, std::vector<Row*>>& keyedRows(int link);
+    // The records changed: the index of them by name is made again when next needed.
+    void forgetKeyedRows()
+    {
+        keyedRowsValid_ = false;
+        walksSinceChange_ = 0;
+    }
     void sortView();
-    void changed(DatasetEvent event);
+    // `writtenField`: the field whose writing this tells, -1 for anything else.
+    void changed(DatasetEvent event, int writtenField = -1);
     bool controlsHeld() const;
     void tellHeld(); // tells the listeners, once each, what they were not told while held
     std::string conflictMessage() const;
     // Binds what the row held in field f when it was read, as stored.
     void bindAsRead(sqlite3_stmt* stmt, int index, const Row& row, int f) const;
-    // "rowid = ? AND a IS ? AND b IS ?": placeholders for the rowid and the given fields.
-    std::string heldAsReadClause(const std::vector<int>& fieldsToCompare) const;
     void bindHeldAsRead(sqlite3_stmt* stmt, int first, const Row& row,
                         const std::vector<int>& fieldsToCompare) const;
 
@@ -226,18 +239,33 @@ private:
     std::vector<FieldDef> declared_;
     std::vector<FieldDef> fields_;
     std::vector<Column> columns_; // stored fields, in the order they are selected
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const
+        {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
+    std::unordered_map<std::string, int, NameHash, std::equal_to<>> fieldIndex_; // as declared
+    RecordSql sql_;
     std::function<void(Dataset&)> calc_;
     bool eagerCalc_ = false;
     bool computing_ = false;
 
     Dataset* master_ = nullptr;
     std::string masterField_, indexField_;
+    std::optional<int> masterFieldIndex_; // the master's field masterField_, once looked up
+    bool masterFieldKnown_ = false;
     std::vector<Dataset*> details_;
     std::optional<Value> restrictedFor_;
 
     DatasetState state_ = DatasetState::Inactive;
     std::vector<std::unique_ptr<Row>> rows_; // everything read, in the order read
     std::vector<Row*> view_;                 // the records as restricted and ordered
+    std::unordered_map<std::string, std::vector<Row*>> keyedRows_;
+    bool keyedRowsValid_ = false;
+    int walksSinceChange_ = 0; // restrictions made by a walk since the records last changed
+    int keyedRowsField_ = -1;
     int cursor_ = -1;
     Row buffer_; // the pending change in edit or insert state
     std::vector<bool> written_;

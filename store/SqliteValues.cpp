@@ -6,36 +6,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace store {
-
-void bindValue(sqlite3_stmt* stmt, int index, const Value& value)
-{
-    switch (value.type()) {
-    case ValueType::Null:
-        sqlite3_bind_null(stmt, index);
-        break;
-    case ValueType::Integer:
-        sqlite3_bind_int(stmt, index, value.integer());
-        break;
-    case ValueType::Boolean:
-        sqlite3_bind_int(stmt, index, value.boolean() ? 1 : 0);
-        break;
-    case ValueType::Float:
-        sqlite3_bind_double(stmt, index, value.floating());
-        break;
-    case ValueType::Decimal:
-        if (value.decimal().isWhole())
-            sqlite3_bind_int64(stmt, index, value.decimal().wholePart());
-        else
-            sqlite3_bind_double(stmt, index, value.decimal().toDouble());
-        break;
-    case ValueType::String:
-        sqlite3_bind_text(stmt, index, value.text().data(), static_cast<int>(value.text().size()),
-                          SQLITE_TRANSIENT);
-        break;
-    }
-}
 
 namespace {
 
@@ -74,54 +47,106 @@ StoredValue storedOf(sqlite3_stmt* stmt, int col)
     return s;
 }
 
-// The value as bindValue gives it to the engine.
-StoredValue boundOf(const Value& value)
+// How the engine is given a value (as bindValue binds it), without copying its text.
+struct Bound {
+    int kind = SQLITE_NULL;
+    std::int64_t integer = 0;
+    double real = 0;
+    std::string_view bytes;
+};
+
+template <class V> Bound boundOf(const V& value)
 {
-    StoredValue s;
+    Bound b;
     switch (value.type()) {
     case ValueType::Null:
-        s.kind = SQLITE_NULL;
         break;
     case ValueType::Integer:
-        s.kind = SQLITE_INTEGER;
-        s.integer = value.integer();
+        b.kind = SQLITE_INTEGER;
+        b.integer = value.integer();
         break;
     case ValueType::Boolean:
-        s.kind = SQLITE_INTEGER;
-        s.integer = value.boolean() ? 1 : 0;
+        b.kind = SQLITE_INTEGER;
+        b.integer = value.boolean() ? 1 : 0;
         break;
     case ValueType::Float:
-        s.kind = SQLITE_FLOAT;
-        s.real = value.floating();
+        b.kind = SQLITE_FLOAT;
+        b.real = value.floating();
         break;
     case ValueType::Decimal:
         if (value.decimal().isWhole()) {
-            s.kind = SQLITE_INTEGER;
-            s.integer = value.decimal().wholePart();
+            b.kind = SQLITE_INTEGER;
+            b.integer = value.decimal().wholePart();
         }
         else {
-            s.kind = SQLITE_FLOAT;
-            s.real = value.decimal().toDouble();
+            b.kind = SQLITE_FLOAT;
+            b.real = value.decimal().toDouble();
         }
         break;
     case ValueType::String:
-        s.kind = SQLITE_TEXT;
-        s.bytes = value.text();
+        b.kind = SQLITE_TEXT;
+        b.bytes = value.text();
         break;
     }
-    return s;
+    return b;
+}
+
+void bindBound(sqlite3_stmt* stmt, int index, const Bound& b)
+{
+    switch (b.kind) {
+    case SQLITE_INTEGER:
+        sqlite3_bind_int64(stmt, index, b.integer);
+        break;
+    case SQLITE_FLOAT:
+        sqlite3_bind_double(stmt, index, b.real);
+        break;
+    case SQLITE_TEXT:
+        sqlite3_bind_text(stmt, index, b.bytes.data(), static_cast<int>(b.bytes.size()),
+                          SQLITE_TRANSIENT);
+        break;
+    default:
+        sqlite3_bind_null(stmt, index);
+    }
+}
+
+template <class V>
+std::optional<StoredValue> storedUnless(sqlite3_stmt* stmt, int col, const V& value)
+{
+    const Bound bound = boundOf(value);
+    const int kind = sqlite3_column_type(stmt, col);
+    bool same = kind == bound.kind;
+    if (same && kind == SQLITE_INTEGER) same = sqlite3_column_int64(stmt, col) == bound.integer;
+    if (same && kind == SQLITE_FLOAT) same = sqlite3_column_double(stmt, col) == bound.real;
+    if (same && kind == SQLITE_TEXT) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+        same = std::string_view(text ? text : "",
+                                static_cast<std::size_t>(sqlite3_column_bytes(stmt, col))) ==
+               bound.bytes;
+    }
+    if (same) return std::nullopt;
+    return storedOf(stmt, col);
 }
 
 } // namespace
 
+void bindValue(sqlite3_stmt* stmt, int index, const Value& value)
+{
+    bindBound(stmt, index, boundOf(value));
+}
+
+void bindValue(sqlite3_stmt* stmt, int index, const CompactValue& value)
+{
+    bindBound(stmt, index, boundOf(value));
+}
+
 std::optional<StoredValue> storedUnlessSame(sqlite3_stmt* stmt, int col, const Value& value)
 {
-    StoredValue stored = storedOf(stmt, col);
-    const StoredValue bound = boundOf(value);
-    const bool same = stored.kind == bound.kind && stored.integer == bound.integer &&
-                      stored.real == bound.real && stored.bytes == bound.bytes;
-    if (same) return std::nullopt;
-    return stored;
+    return storedUnless(stmt, col, value);
+}
+
+std::optional<StoredValue> storedUnlessSame(sqlite3_stmt* stmt, int col, const CompactValue& value)
+{
+    return storedUnless(stmt, col, value);
 }
 
 void bindStored(sqlite3_stmt* stmt, int index, const StoredValue& stored)
@@ -182,6 +207,55 @@ Value readColumn(sqlite3_stmt* stmt, int col, FieldType type)
     }
     }
     return {};
+}
+
+CompactValue readCell(sqlite3_stmt* stmt, int col, FieldType type)
+{
+    // A text field takes the engine's text straight into the cell.
+    if (type == FieldType::String && sqlite3_column_type(stmt, col) != SQLITE_NULL) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+        return CompactValue::ofText(std::string_view(
+            text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, col))));
+    }
+    return CompactValue(readColumn(stmt, col, type));
+}
+
+CompactValue readCell(sqlite3_stmt* stmt, int col, FieldType type,
+                      std::optional<StoredValue>& asStored)
+{
+    // What nearly every column holds: a value of its field's own kind, which binds back as
+    // stored. Read at once, with no comparison, through the column's value (the cheaper calls
+    // of the engine).
+    sqlite3_value* v = sqlite3_column_value(stmt, col);
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER: {
+        const std::int64_t i = sqlite3_value_int64(v);
+        if (type == FieldType::Integer && i >= INT32_MIN && i <= INT32_MAX)
+            return CompactValue(Value(static_cast<std::int32_t>(i)));
+        if (type == FieldType::Boolean && (i == 0 || i == 1)) return CompactValue(Value(i != 0));
+        if (type == FieldType::Decimal && i <= INT64_MAX / Decimal::scale &&
+            i >= INT64_MIN / Decimal::scale)
+            return CompactValue(Value(Decimal::fromInteger(i)));
+        break;
+    }
+    case SQLITE_FLOAT:
+        if (type == FieldType::Float) return CompactValue(Value(sqlite3_value_double(v)));
+        break;
+    case SQLITE_TEXT:
+        if (type == FieldType::String) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            return CompactValue::ofText(std::string_view(
+                text ? text : "", static_cast<std::size_t>(sqlite3_value_bytes(v))));
+        }
+        break;
+    default:
+        break;
+    }
+    CompactValue cell = readCell(stmt, col, type);
+    asStored = storedUnlessSame(stmt, col, cell);
+    return cell;
 }
 
 } // namespace store

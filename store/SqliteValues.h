@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/CompactValue.h"
 #include "store/FieldDef.h"
 #include "store/Value.h"
 
@@ -13,11 +14,14 @@ namespace store {
 
 // Binds a value as the engine stores it: booleans as 0 and 1, whole decimals as integers.
 void bindValue(sqlite3_stmt* stmt, int index, const Value& value);
+void bindValue(sqlite3_stmt* stmt, int index, const CompactValue& value);
 
 // Reads a result column into a value of the field's type, as the field holds it. A stored
 // value that does not fit the field (4294967303, 3.7 or a text in a 32-bit integer column) is
 // never made into another number: it is given as the text of what is stored.
 Value readColumn(sqlite3_stmt* stmt, int column, FieldType type);
+// The same, straight into a snapshot's cell.
+CompactValue readCell(sqlite3_stmt* stmt, int column, FieldType type);
 
 // A column's content exactly as the engine stores it.
 struct StoredValue {
@@ -31,6 +35,13 @@ struct StoredValue {
 // same back; nothing when it would. A record keeps these, so that the check whether a row
 // still holds what was read compares what is stored.
 std::optional<StoredValue> storedUnlessSame(sqlite3_stmt* stmt, int column, const Value& value);
+std::optional<StoredValue> storedUnlessSame(sqlite3_stmt* stmt, int column,
+                                            const CompactValue& value);
 void bindStored(sqlite3_stmt* stmt, int index, const StoredValue& stored);
+
+// readCell and storedUnlessSame in one: the cell, and in `asStored` what is stored when the
+// cell would not bind back to it (left alone otherwise).
+CompactValue readCell(sqlite3_stmt* stmt, int column, FieldType type,
+                      std::optional<StoredValue>& asStored);
 
 } // namespace store

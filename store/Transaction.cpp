@@ -7,14 +7,41 @@
 
 #include <exception>
 #include <optional>
+#include <string>
 
 namespace store {
+
+namespace {
+
+// The texts of a walk's every record, prepared once by the connection.
+const std::string& savepointText()
+{
+    static const std::string text = "SAVEPOINT record";
+    return text;
+}
+const std::string& releaseText()
+{
+    static const std::string text = "RELEASE record";
+    return text;
+}
+const std::string& beginText()
+{
+    static const std::string text = "BEGIN IMMEDIATE";
+    return text;
+}
+const std::string& commitText()
+{
+    static const std::string text = "COMMIT";
+    return text;
+}
+
+} // namespace
 
 Transaction::Transaction(Connection& connection) : connection_(connection)
 {
     connection_.requireWritable();
     nested_ = sqlite3_get_autocommit(connection_.handle()) == 0;
-    connection_.exec(nested_ ? "SAVEPOINT record" : "BEGIN IMMEDIATE");
+    connection_.run(nested_ ? savepointText() : beginText());
 }
 
 Transaction::~Transaction()
@@ -36,11 +63,11 @@ bool Transaction::active() const
 void Transaction::commit()
 {
     if (nested_) {
-        connection_.exec("RELEASE record");
+        connection_.run(releaseText());
         open_ = false;
         return;
     }
-    connection_.exec("COMMIT");
+    connection_.run(commitText());
     open_ = false;
     connection_.committed();
 }

@@ -25,6 +25,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -58,6 +59,28 @@ void Window_FormCreate1000(benchmark::State& state)
 }
 BENCHMARK(Window_FormCreate1000)
     ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// Starting on a roster of 100,000 records, to the first paint of the window. Goal: under 1 s.
+void Window_FormCreate100000(benchmark::State& state)
+{
+    static PartyFile file;
+    static const bool filled = (fillRoster(file, 100000), true);
+    benchmark::DoNotOptimize(filled);
+    for (auto _ : state) {
+        auto window = std::make_unique<TForm1>(nullptr, executableIn(file));
+        window->show();
+        benchmark::DoNotOptimize(window->grab()); // the first paint, grid included
+        state.PauseTiming();
+        if (window->ADOTable1.recordCount() != 100000) state.SkipWithError("records are missing");
+        window.reset(); // closing is not part of the start
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(Window_FormCreate100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
@@ -96,20 +119,33 @@ void Bare_GroupExtendedRest1000(benchmark::State& state)
 }
 BENCHMARK(Bare_GroupExtendedRest1000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// The group extended rest from the click on its button (one step of the history) to the
+// repainted window. Goal: under 100 ms median.
 void Window_GroupExtendedRest1000(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        PartyFile file;
-        fillRoster(file, 1000);
-        TForm1 window(nullptr, executableIn(file));
-        window.show();
+        auto file = std::make_unique<PartyFile>();
+        fillRoster(*file, 1000);
+        auto window = std::make_unique<TForm1>(nullptr, executableIn(*file));
+        window->show();
+        auto* rest = window->findChild<QAbstractButton*>("Button17");
         state.ResumeTiming();
-        window.Button17Click();
-        window.repaint();
+        rest->click();
+        window->repaint();
+        state.PauseTiming();
+        if (file->scalar("SELECT count(*) FROM Table1 WHERE CurHP = TotalHP") != "1000")
+            state.SkipWithError("a character did not rest");
+        window.reset(); // closing the window and removing the file are not part of the step
+        file.reset();
+        state.ResumeTiming();
     }
 }
-BENCHMARK(Window_GroupExtendedRest1000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(Window_GroupExtendedRest1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(11)
+    ->ReportAggregatesOnly(true);
 
 // A party of 50 for the player view: PCs and NPCs, some with conditions.
 void fillParty(const PartyFile& file, int records)

@@ -295,6 +295,51 @@ TEST_F(PartyDatasets, MovingBetweenTwoRecordsOfOneNameReadsNothingAgain)
     EXPECT_EQ(inv.recNo(), 0);
 }
 
+// The items follow the roster through a walk and through every change of the items themselves:
+// a name written over, an item added or deleted, a row read again.
+TEST_F(PartyDatasets, DetailsFollowTheWalkAndEveryChangeOfTheirOwnRecords)
+{
+    auto& r = party.ADOTable1;
+    auto& inv = party.ADOTable3;
+    const auto itemsOf = [&](const std::string& name) {
+        moveToName(name);
+        return items();
+    };
+    using Items = std::vector<std::string>;
+    for (int walk = 0; walk < 2; ++walk) {
+        SCOPED_TRACE(walk);
+        EXPECT_EQ(itemsOf("Aldric"), (Items{"Sword", "Shield"}));
+        EXPECT_EQ(itemsOf("Brynn"), Items{});
+        EXPECT_EQ(itemsOf("Cael"), Items{"Staff"});
+    }
+    // The staff passes to Brynn.
+    moveToName("Cael");
+    inv.edit();
+    inv.fieldByName("Name").setAsString("Brynn");
+    inv.post();
+    EXPECT_EQ(itemsOf("Brynn"), Items{"Staff"});
+    EXPECT_EQ(itemsOf("Cael"), Items{});
+    EXPECT_EQ(itemsOf("Aldric"), (Items{"Sword", "Shield"}));
+    // Aldric gains a rope and loses his sword.
+    inv.appendValues({Value("Aldric"), Value("Rope"), Value(1)});
+    EXPECT_EQ(itemsOf("Brynn"), Items{"Staff"});
+    EXPECT_EQ(itemsOf("Aldric"), (Items{"Sword", "Shield", "Rope"}));
+    inv.first();
+    inv.deleteRecord();
+    EXPECT_EQ(itemsOf("Cael"), Items{});
+    EXPECT_EQ(itemsOf("Aldric"), (Items{"Shield", "Rope"}));
+    // An item without an owner, or owned by a number, belongs to no character.
+    file.sql("INSERT INTO Inventory (Name, Item, Weight) VALUES (NULL, 'Coin', 0), "
+             "(7, 'Seven', 0)");
+    inv.reopen();
+    r.first();
+    for (int i = 0; i < r.recordCount(); ++i, r.next())
+        for (const std::string& item : items())
+            EXPECT_TRUE(item != "Coin" && item != "Seven") << roster("Name");
+    EXPECT_EQ(itemsOf("Aldric"), (Items{"Shield", "Rope"}));
+    EXPECT_EQ(itemsOf("Brynn"), Items{"Staff"});
+}
+
 TEST_F(PartyDatasets, DatasetsAreSnapshotsUntilReopened)
 {
     file.sql("UPDATE Table1 SET cp = 100 WHERE Name = 'Brynn'; INSERT INTO Inventory (Name, Item, "

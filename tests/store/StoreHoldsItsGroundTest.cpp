@@ -68,6 +68,32 @@ TEST(StoredValues, AValueThatDoesNotFitItsFieldIsShownAsStoredAndNeverBlamedOnAn
     }
 }
 
+// The derived fields of a record that holds such a value cannot be computed; that is reported
+// when they are read, and does not keep the record's other fields from being changed.
+TEST(StoredValues, ARecordWhoseDerivedFieldsCannotBeComputedStillTakesChanges)
+{
+    PartyFile file;
+    file.sql("INSERT INTO Table1 (Name, TotalHP, CurHP, cp, sp, gp, pp, ad, PC) "
+             "VALUES ('Aldric', 40, 30, 4294967303, 0, 0, 0, 0, 1)");
+    store::PartyStore party;
+    file.open(party);
+    store::Dataset& roster = party.ADOTable1;
+    EXPECT_EQ(roster.fieldByName("cp").displayText(), "4294967303");
+    EXPECT_EQ(errorOf([&] { roster.fieldByName("MoneyWeight").asFloat(); }),
+              "'4294967303' is not a valid integer value");
+    EXPECT_EQ(errorOf([&] {
+                  roster.edit();
+                  roster.fieldByName("APoints").setAsInteger(2);
+                  roster.post();
+              }),
+              "no error");
+    EXPECT_EQ(file.scalar("SELECT APoints FROM Table1"), "2");
+    EXPECT_EQ(file.scalar("SELECT quote(cp) FROM Table1"), "4294967303");
+    EXPECT_EQ(roster.fieldByName("APoints").asInteger(), 2);
+    EXPECT_EQ(errorOf([&] { roster.fieldByName("HP").displayText(); }),
+              "'4294967303' is not a valid integer value");
+}
+
 TEST(StoredValues, ADeleteTakesTheRowOnlyWhileItHoldsWhatWasRead)
 {
     PartyFile file;

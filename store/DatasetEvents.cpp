@@ -1,0 +1,86 @@
+#include "store/Dataset.h"
+
+#include <utility>
+
+namespace store {
+
+// How a dataset tells the controls that show it, and its details, what changed.
+
+int Dataset::subscribe(Listener listener)
+{
+    listeners_.emplace_back(nextListener_, std::move(listener));
+    return nextListener_++;
+}
+
+void Dataset::unsubscribe(int id)
+{
+    std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
+}
+
+void Dataset::changed(DatasetEvent event, int writtenField)
+{
+    // The details follow first, so that whoever listens to the roster sees them settled. A
+    // field written that is not a detail's link (nor derived, so possibly computed from it)
+    // leaves that detail's records as they are.
+    if (event == DatasetEvent::Opened || event == DatasetEvent::CursorMoved ||
+        event == DatasetEvent::RecordChanged || event == DatasetEvent::RowsChanged)
+        for (Dataset* detail : details_) {
+            if (writtenField >= 0 && detail->masterFieldKnown_ && detail->masterFieldIndex_ &&
+                *detail->masterFieldIndex_ != writtenField &&
+                !fields_[static_cast<std::size_t>(*detail->masterFieldIndex_)].derived)
+                continue;
+            detail->masterChanged(event == DatasetEvent::Opened);
+        }
+    if (event != DatasetEvent::Destroyed && controlsHeld()) {
+        heldEvents_ |= 1u << static_cast<unsigned>(event);
+        return;
+    }
+    const auto listeners = listeners_; // a listener may unsubscribe while it is told
+    for (const auto& entry : listeners)
+        entry.second(event);
+}
+
+bool Dataset::controlsHeld() const
+{
+    return holds_ > 0 || (master_ && master_->controlsHeld());
+}
+
+void Dataset::tellHeld()
+{
+    const unsigned held = std::exchange(heldEvents_, 0u);
+    const auto was = [held](DatasetEvent e) {
+        return (held & 1u << static_cast<unsigned>(e)) != 0;
+    };
+    std::vector<DatasetEvent> events;
+    // A close and open while held is told as what the dataset is now.
+    if (was(DatasetEvent::Closed) || was(DatasetEvent::Opened))
+        events.push_back(active() ? DatasetEvent::Opened : DatasetEvent::Closed);
+    for (DatasetEvent e : {DatasetEvent::RowsChanged, DatasetEvent::CursorMoved,
+                           DatasetEvent::RecordChanged, DatasetEvent::StateChanged})
+        if (was(e) && active()) events.push_back(e);
+    for (DatasetEvent e : events) {
+        const auto listeners = listeners_;
+        for (const auto& entry : listeners)
+            entry.second(e);
+    }
+    for (Dataset* detail : details_)
+        if (!detail->controlsHeld()) detail->tellHeld();
+}
+
+Dataset::ControlsHeld::ControlsHeld(Dataset& dataset) : dataset_(dataset)
+{
+    ++dataset_.holds_;
+}
+
+Dataset::ControlsHeld::~ControlsHeld()
+{
+    if (--dataset_.holds_ != 0 || dataset_.controlsHeld()) return;
+    try {
+        dataset_.tellHeld();
+    }
+    catch (...) {
+        // A control that fails to show the change is shown again by the next one.
+    }
+}
+
+} // namespace store
