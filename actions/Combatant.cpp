@@ -56,14 +56,9 @@ struct Fields {
 
 std::vector<Combatant> readCombatants(store::Dataset& roster)
 {
-    std::vector<Combatant> combatants;
-    if (!roster.active()) return combatants;
+    if (!roster.active()) return {};
     const Fields fields(roster);
-    const int count = roster.recordCount();
-    combatants.reserve(static_cast<std::size_t>(count));
-    for (int row = 0; row < count; ++row)
-        combatants.push_back(roster.withRecord(row, [&] { return fields.read(); }));
-    return combatants;
+    return roster.readEachRecord([&] { return fields.read(); });
 }
 
 Combatant readCombatant(store::Dataset& roster)

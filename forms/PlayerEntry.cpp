@@ -105,14 +105,9 @@ PlayerEntry readPlayerEntry(store::Dataset& roster)
 
 std::vector<PlayerEntry> readPlayerEntries(store::Dataset& roster)
 {
-    std::vector<PlayerEntry> entries;
-    if (!roster.active()) return entries;
+    if (!roster.active()) return {};
     const EntryFields fields(roster);
-    const int count = roster.recordCount();
-    entries.reserve(static_cast<std::size_t>(count));
-    for (int row = 0; row < count; ++row)
-        entries.push_back(roster.withRecord(row, [&] { return fields.read(); }));
-    return entries;
+    return roster.readEachRecord([&] { return fields.read(); });
 }
 
 } // namespace forms

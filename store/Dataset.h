@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -127,6 +128,17 @@ public:
     {
         PresentGuard guard(*this, displayRow(row));
         return fn();
+    }
+    // What fn gives for each record in the dataset's order, each presented while fn runs; the
+    // cursor stays where it is.
+    template <class F> auto readEachRecord(F&& fn)
+    {
+        std::vector<std::decay_t<decltype(fn())>> results;
+        const int count = recordCount();
+        results.reserve(static_cast<std::size_t>(count));
+        for (int row = 0; row < count; ++row)
+            results.push_back(withRecord(row, fn));
+        return results;
     }
 
     // --- listeners
