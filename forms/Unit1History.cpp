@@ -93,33 +93,34 @@ void TForm1::setUpHistory()
 
     HistoryMenu = new QMenu(this);
     HistoryMenu->setObjectName(QStringLiteral("HistoryMenu"));
+    // Undo and Redo are named as the menu opens, after the steps they would take.
     const struct {
         const char* name;
+        const char* text;
+        QKeySequence keys;
         void (TForm1::*handler)();
     } items[] = {
-        {"UndoItem", &TForm1::UndoClick},
-        {"RedoItem", &TForm1::RedoClick},
-        {nullptr, nullptr},
-        {"EncounterLogItem", &TForm1::EncounterLogClick},
-        {"PlayerViewItem", &TForm1::PlayerViewClick},
+        {"UndoItem", "Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), &TForm1::UndoClick},
+        {"RedoItem", "Redo", QKeySequence(Qt::CTRL | Qt::Key_Y), &TForm1::RedoClick},
+        {nullptr, nullptr, {}, nullptr},
+        {"EncounterLogItem", "Encounter Log...", QKeySequence(Qt::CTRL | Qt::Key_L),
+         &TForm1::EncounterLogClick},
+        {"TurnOrderItem", "Turn Order...", QKeySequence(Qt::CTRL | Qt::Key_T),
+         &TForm1::TurnOrderClick},
+        {"PlayerViewItem", "Player View...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
+         &TForm1::PlayerViewClick},
     };
     for (const auto& item : items) {
         if (!item.name) {
             HistoryMenu->addSeparator();
             continue;
         }
-        QAction* action = HistoryMenu->addAction(QString());
+        QAction* action = HistoryMenu->addAction(QString::fromLatin1(item.text));
         action->setObjectName(item.name);
+        action->setShortcut(item.keys);
         connect(action, &QAction::triggered, this,
                 ui::guarded([this, h = item.handler](bool) { (this->*h)(); }));
     }
-    HistoryMenu->findChild<QAction*>("EncounterLogItem")
-        ->setText(QStringLiteral("Encounter Log..."));
-    HistoryMenu->findChild<QAction*>("EncounterLogItem")
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
-    HistoryMenu->findChild<QAction*>("PlayerViewItem")->setText(QStringLiteral("Player View..."));
-    HistoryMenu->findChild<QAction*>("PlayerViewItem")
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
     connect(HistoryMenu, &QMenu::aboutToShow, this, [this] {
         const store::Step* undo = party.history.nextUndo();
         const store::Step* redo = party.history.nextRedo();
@@ -127,10 +128,8 @@ void TForm1::setUpHistory()
         QAction* redoItem = HistoryMenu->findChild<QAction*>("RedoItem");
         undoItem->setText(undo ? "Undo " + menuText(undo->name) : QStringLiteral("Undo"));
         undoItem->setEnabled(undo != nullptr);
-        undoItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
         redoItem->setText(redo ? "Redo " + menuText(redo->name) : QStringLiteral("Redo"));
         redoItem->setEnabled(redo != nullptr);
-        redoItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
     });
     ui_->DBGridEh1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ui_->DBGridEh1, &QWidget::customContextMenuRequested, this,

@@ -27,11 +27,6 @@ void TForm1::setUpTurns()
         connect(shortcut, &QShortcut::activated, this,
                 ui::guarded([this, h = s.handler] { (this->*h)(); }));
     }
-
-    QAction* item = HistoryMenu->addAction(QStringLiteral("Turn Order..."));
-    item->setObjectName(QStringLiteral("TurnOrderItem"));
-    item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
-    connect(item, &QAction::triggered, this, ui::guarded([this](bool) { TurnOrderClick(); }));
 }
 
 forms::TurnOrder* TForm1::turnOrder() const
