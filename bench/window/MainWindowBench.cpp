@@ -25,6 +25,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -45,6 +46,13 @@ void fillRoster(const PartyFile& file, int records)
 QString executableIn(const PartyFile& file)
 {
     return QString::fromStdString((file.folder() / "Tavrix").string());
+}
+
+// A window not yet shown paints nothing, and a repaint of it would measure no painting at all.
+void waitShown(benchmark::State& state, std::initializer_list<QWidget*> windows)
+{
+    for (QWidget* w : windows)
+        if (!QTest::qWaitForWindowExposed(w)) state.SkipWithError("a window is not shown");
 }
 
 void Window_FormCreate1000(benchmark::State& state)
@@ -90,6 +98,7 @@ void Window_ApplyClickToRepaint(benchmark::State& state)
     fillRoster(file, 1000);
     TForm1 window(nullptr, executableIn(file));
     window.show();
+    waitShown(state, {&window});
     auto* damage = window.findChild<QLineEdit*>("Edit1");
     auto* apply = window.findChild<QPushButton*>("Button5");
     for (auto _ : state) {
@@ -129,6 +138,7 @@ void Window_GroupExtendedRest1000(benchmark::State& state)
         fillRoster(*file, 1000);
         auto window = std::make_unique<TForm1>(nullptr, executableIn(*file));
         window->show();
+        waitShown(state, {window.get()});
         auto* rest = window->findChild<QAbstractButton*>("Button17");
         state.ResumeTiming();
         rest->click();
@@ -164,8 +174,7 @@ void Window_Apply50WithoutPlayerView(benchmark::State& state)
     fillParty(file, 50);
     TForm1 window(nullptr, executableIn(file));
     window.show();
-    // A window not yet shown paints nothing.
-    if (!QTest::qWaitForWindowExposed(&window)) state.SkipWithError("the window is not shown");
+    waitShown(state, {&window});
     auto* damage = window.findChild<QLineEdit*>("Edit1");
     auto* apply = window.findChild<QPushButton*>("Button5");
     for (auto _ : state) {
@@ -188,11 +197,11 @@ void Window_Apply50ToPlayerViewRepaint(benchmark::State& state)
     fillParty(file, 50);
     TForm1 window(nullptr, executableIn(file));
     window.show();
-    if (!QTest::qWaitForWindowExposed(&window)) state.SkipWithError("the window is not shown");
+    waitShown(state, {&window});
     window.PlayerViewClick();
     forms::PlayerView* view = window.playerView();
     view->resize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    if (!QTest::qWaitForWindowExposed(view)) state.SkipWithError("the view is not shown");
+    waitShown(state, {view});
     auto* damage = window.findChild<QLineEdit*>("Edit1");
     auto* apply = window.findChild<QPushButton*>("Button5");
     for (auto _ : state) {
@@ -219,6 +228,7 @@ void Window_UndoApplyClickToRepaint(benchmark::State& state)
     fillRoster(file, 1000);
     TForm1 window(nullptr, executableIn(file));
     window.show();
+    waitShown(state, {&window});
     auto* damage = window.findChild<QLineEdit*>("Edit1");
     auto* apply = window.findChild<QPushButton*>("Button5");
     for (auto _ : state) {
@@ -246,6 +256,7 @@ void Window_UndoGroupExtendedRest1000(benchmark::State& state)
         fillRoster(file, 1000);
         TForm1 window(nullptr, executableIn(file));
         window.show();
+        waitShown(state, {&window});
         window.findChild<QAbstractButton*>("Button17")->click();
         window.repaint();
         state.ResumeTiming();
@@ -273,6 +284,7 @@ void Window_AddNpc1000(benchmark::State& state)
         fillRoster(file, 10);
         TForm1 window(nullptr, executableIn(file));
         window.show();
+        waitShown(state, {&window});
         state.ResumeTiming();
         window.Button13Click();
         window.repaint();
@@ -295,6 +307,7 @@ void Window_NextTurnClickToRepaint(benchmark::State& state)
     window.Button4Click();
     window.TurnOrderClick();
     forms::TurnOrder* turns = window.turnOrder();
+    waitShown(state, {&window, turns});
     auto* next = turns->NextButton();
     window.repaint();
     turns->repaint();
@@ -324,6 +337,7 @@ void Window_CursorMoveToRepaint(benchmark::State& state)
     window.Button4Click();
     window.TurnOrderClick();
     forms::TurnOrder* turns = window.turnOrder();
+    waitShown(state, {&window, turns});
     window.repaint();
     turns->repaint();
     int recNo = 0;
@@ -349,6 +363,7 @@ void Window_UndoNextTurnToRepaint(benchmark::State& state)
     window.show();
     window.TurnOrderClick();
     forms::TurnOrder* turns = window.turnOrder();
+    waitShown(state, {&window, turns});
     for (auto _ : state) {
         state.PauseTiming();
         window.NextTurnClick();
@@ -376,6 +391,7 @@ void Window_ApplyClickToRepaintWithTurnOrder(benchmark::State& state)
     window.show();
     window.TurnOrderClick();
     forms::TurnOrder* turns = window.turnOrder();
+    waitShown(state, {&window, turns});
     auto* damage = window.findChild<QLineEdit*>("Edit1");
     auto* apply = window.findChild<QPushButton*>("Button5");
     for (auto _ : state) {
