@@ -48,6 +48,26 @@ QString executableIn(const PartyFile& file)
     return QString::fromStdString((file.folder() / "Tavrix").string());
 }
 
+// A damage of 1 typed and Apply clicked, as the master applies a hit; the controls are found
+// once, outside what is timed.
+class ApplyClick {
+public:
+    explicit ApplyClick(TForm1& window)
+        : damage_(window.findChild<QLineEdit*>("Edit1")),
+          apply_(window.findChild<QPushButton*>("Button5"))
+    {
+    }
+    void operator()() const
+    {
+        damage_->setText(QStringLiteral("1"));
+        QTest::mouseClick(apply_, Qt::LeftButton);
+    }
+
+private:
+    QLineEdit* damage_;
+    QPushButton* apply_;
+};
+
 // A window not yet shown paints nothing, and a repaint of it would measure no painting at all.
 void waitShown(benchmark::State& state, std::initializer_list<QWidget*> windows)
 {
@@ -99,11 +119,9 @@ void Window_ApplyClickToRepaint(benchmark::State& state)
     TForm1 window(nullptr, executableIn(file));
     window.show();
     waitShown(state, {&window});
-    auto* damage = window.findChild<QLineEdit*>("Edit1");
-    auto* apply = window.findChild<QPushButton*>("Button5");
+    const ApplyClick applyDamage(window);
     for (auto _ : state) {
-        damage->setText(QStringLiteral("1"));
-        QTest::mouseClick(apply, Qt::LeftButton);
+        applyDamage();
         window.repaint();
     }
 }
@@ -175,11 +193,9 @@ void Window_Apply50WithoutPlayerView(benchmark::State& state)
     TForm1 window(nullptr, executableIn(file));
     window.show();
     waitShown(state, {&window});
-    auto* damage = window.findChild<QLineEdit*>("Edit1");
-    auto* apply = window.findChild<QPushButton*>("Button5");
+    const ApplyClick applyDamage(window);
     for (auto _ : state) {
-        damage->setText(QStringLiteral("1"));
-        QTest::mouseClick(apply, Qt::LeftButton);
+        applyDamage();
         window.repaint();
     }
 }
@@ -202,11 +218,9 @@ void Window_Apply50ToPlayerViewRepaint(benchmark::State& state)
     forms::PlayerView* view = window.playerView();
     view->resize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     waitShown(state, {view});
-    auto* damage = window.findChild<QLineEdit*>("Edit1");
-    auto* apply = window.findChild<QPushButton*>("Button5");
+    const ApplyClick applyDamage(window);
     for (auto _ : state) {
-        damage->setText(QStringLiteral("1"));
-        QTest::mouseClick(apply, Qt::LeftButton);
+        applyDamage();
         window.repaint();
         view->repaint();
     }
@@ -229,12 +243,10 @@ void Window_UndoApplyClickToRepaint(benchmark::State& state)
     TForm1 window(nullptr, executableIn(file));
     window.show();
     waitShown(state, {&window});
-    auto* damage = window.findChild<QLineEdit*>("Edit1");
-    auto* apply = window.findChild<QPushButton*>("Button5");
+    const ApplyClick applyDamage(window);
     for (auto _ : state) {
         state.PauseTiming();
-        damage->setText(QStringLiteral("1"));
-        QTest::mouseClick(apply, Qt::LeftButton);
+        applyDamage();
         window.repaint();
         state.ResumeTiming();
         window.UndoClick();
@@ -392,11 +404,9 @@ void Window_ApplyClickToRepaintWithTurnOrder(benchmark::State& state)
     window.TurnOrderClick();
     forms::TurnOrder* turns = window.turnOrder();
     waitShown(state, {&window, turns});
-    auto* damage = window.findChild<QLineEdit*>("Edit1");
-    auto* apply = window.findChild<QPushButton*>("Button5");
+    const ApplyClick applyDamage(window);
     for (auto _ : state) {
-        damage->setText(QStringLiteral("1"));
-        QTest::mouseClick(apply, Qt::LeftButton);
+        applyDamage();
         window.repaint();
         turns->repaint();
     }
