@@ -243,9 +243,9 @@ std::int64_t plainReadRoster(const std::string& path)
 // The store: connect and open the four datasets as the main window does, then read the derived
 // fields (HP, Effects, AP, MS) of the first screen of rows, which computes them. The plain
 // side: open the file, step through every row reading every column. Closing is not timed.
-void OpenRoster10000(benchmark::State& state)
+void openRosterOf(benchmark::State& state, int records)
 {
-    const PartyFile& file = bigRoster();
+    const PartyFile& file = bigRoster(records);
     Pair pair;
     int iteration = 0;
     for ([[maybe_unused]] auto _ : state) {
@@ -257,12 +257,17 @@ void OpenRoster10000(benchmark::State& state)
                 benchmark::DoNotOptimize(readFirstScreen(party->ADOTable1));
             },
             [&] { benchmark::DoNotOptimize(plainReadRoster(file.path())); });
-        if (party->ADOTable1.recordCount() != rosterSize)
+        if (party->ADOTable1.recordCount() != records)
             state.SkipWithError("the roster did not read every record");
         state.SetIterationTime(storeSeconds);
         party.reset();
     }
-    pair.report(state, rosterSize);
+    pair.report(state, records);
+}
+
+void OpenRoster10000(benchmark::State& state)
+{
+    openRosterOf(state, rosterSize);
 }
 
 // The same, with the roster dataset alone (no coin sums, inventory or weight): how much of
@@ -323,24 +328,7 @@ void RosterMemory(benchmark::State& state)
 // The 100,000-record open beside plain SQLite reading the same rows.
 void OpenRoster100000(benchmark::State& state)
 {
-    const PartyFile& file = bigRoster(hugeRosterSize);
-    Pair pair;
-    int iteration = 0;
-    for ([[maybe_unused]] auto _ : state) {
-        auto party = std::make_unique<PartyStore>();
-        const double storeSeconds = pair.run(
-            iteration++,
-            [&] {
-                file.open(*party);
-                benchmark::DoNotOptimize(readFirstScreen(party->ADOTable1));
-            },
-            [&] { benchmark::DoNotOptimize(plainReadRoster(file.path())); });
-        if (party->ADOTable1.recordCount() != hugeRosterSize)
-            state.SkipWithError("the roster did not read every record");
-        state.SetIterationTime(storeSeconds);
-        party.reset();
-    }
-    pair.report(state, hugeRosterSize);
+    openRosterOf(state, hugeRosterSize);
 }
 
 // ---------------------------------------------------------------- posting one field
