@@ -91,22 +91,32 @@ template <class V> Bound boundOf(const V& value)
     return b;
 }
 
-void bindBound(sqlite3_stmt* stmt, int index, const Bound& b)
+// Binds a value given by its kind and the part of it that kind uses.
+void bindParts(sqlite3_stmt* stmt, int index, int kind, std::int64_t integer, double real,
+               std::string_view bytes)
 {
-    switch (b.kind) {
+    const int size = static_cast<int>(bytes.size());
+    switch (kind) {
     case SQLITE_INTEGER:
-        sqlite3_bind_int64(stmt, index, b.integer);
+        sqlite3_bind_int64(stmt, index, integer);
         break;
     case SQLITE_FLOAT:
-        sqlite3_bind_double(stmt, index, b.real);
+        sqlite3_bind_double(stmt, index, real);
         break;
     case SQLITE_TEXT:
-        sqlite3_bind_text(stmt, index, b.bytes.data(), static_cast<int>(b.bytes.size()),
-                          SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt, index, bytes.data(), size, SQLITE_TRANSIENT);
+        break;
+    case SQLITE_BLOB:
+        sqlite3_bind_blob(stmt, index, bytes.data(), size, SQLITE_TRANSIENT);
         break;
     default:
         sqlite3_bind_null(stmt, index);
     }
+}
+
+void bindBound(sqlite3_stmt* stmt, int index, const Bound& b)
+{
+    bindParts(stmt, index, b.kind, b.integer, b.real, b.bytes);
 }
 
 template <class V>
@@ -151,24 +161,7 @@ std::optional<StoredValue> storedUnlessSame(sqlite3_stmt* stmt, int col, const C
 
 void bindStored(sqlite3_stmt* stmt, int index, const StoredValue& stored)
 {
-    switch (stored.kind) {
-    case SQLITE_INTEGER:
-        sqlite3_bind_int64(stmt, index, stored.integer);
-        break;
-    case SQLITE_FLOAT:
-        sqlite3_bind_double(stmt, index, stored.real);
-        break;
-    case SQLITE_TEXT:
-        sqlite3_bind_text(stmt, index, stored.bytes.data(), static_cast<int>(stored.bytes.size()),
-                          SQLITE_TRANSIENT);
-        break;
-    case SQLITE_BLOB:
-        sqlite3_bind_blob(stmt, index, stored.bytes.data(), static_cast<int>(stored.bytes.size()),
-                          SQLITE_TRANSIENT);
-        break;
-    default:
-        sqlite3_bind_null(stmt, index);
-    }
+    bindParts(stmt, index, stored.kind, stored.integer, stored.real, stored.bytes);
 }
 
 Value readColumn(sqlite3_stmt* stmt, int col, FieldType type)
