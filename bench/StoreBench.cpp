@@ -463,8 +463,9 @@ const char* const wearOut =
     "UsedAPoints = 1, UsedEnc = 2, UsedDaily = 1, UsedDailyItem = 1, HealingSurgesUsed = 3, "
     "Stunned = 1, Prone = 1, UsedSecondWind = 1, PC = 1";
 
-// The group extended rest over 1,000 player characters through the store (one step, a savepoint
-// per record, each record its two posts, checked and read back), beside a plain loop of the
+// The group extended rest over 1,000 player characters through the store (one step, each record
+// its two posts, each post the whole of the dataset's work: events, the snapshot, the file's
+// checks, and the history when recorded), beside a plain loop of the
 // same 2,000 UPDATEs, prepared once, in one transaction on an identical file. With `recorded`
 // the store's side is one step of the history, as a click in the window runs it. Goal: within
 // 3x.

@@ -18,10 +18,15 @@ CompactRow::CompactRow(const CompactRow& other) : CompactRow(other.size_)
 
 CompactRow& CompactRow::operator=(const CompactRow& other)
 {
-    if (this != &other) {
+    if (this == &other) return *this;
+    // A record copied into a block of its own size (an edit's pending record, again and
+    // again) takes no new block.
+    if (size_ != other.size_) {
         CompactRow copy(other);
-        *this = std::move(copy);
+        return *this = std::move(copy);
     }
+    for (std::size_t i = 0; i < size_; ++i)
+        cells_[i] = other.cells_[i];
     return *this;
 }
 

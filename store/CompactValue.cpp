@@ -197,6 +197,26 @@ bool CompactValue::holds(const Value& value) const
     return text() == value.text();
 }
 
+bool CompactValue::holds(const CompactValue& other) const
+{
+    if (other.type() != type()) return false;
+    switch (type()) {
+    case ValueType::Null:
+        return true;
+    case ValueType::Integer:
+        return integer() == other.integer();
+    case ValueType::Boolean:
+        return boolean() == other.boolean();
+    case ValueType::Float:
+        return floating() == other.floating();
+    case ValueType::Decimal:
+        return decimal() == other.decimal();
+    case ValueType::String:
+        break;
+    }
+    return text() == other.text();
+}
+
 int compareValues(const CompactValue& a, const CompactValue& b)
 {
     // Two texts, the common case of a sort by name, compare by their bytes without a copy.

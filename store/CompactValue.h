@@ -4,6 +4,7 @@
 #include "store/Value.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace store {
@@ -27,8 +28,7 @@ public:
         if (this == &other) return *this;
         if (other.kind() == Kind::LongText) return assignLongText(other);
         if (kind() == Kind::LongText) releaseText();
-        for (std::size_t i = 0; i < sizeof bytes_; ++i)
-            bytes_[i] = other.bytes_[i];
+        std::memcpy(bytes_, other.bytes_, sizeof bytes_);
         meta_ = other.meta_;
         return *this;
     }
@@ -56,6 +56,8 @@ public:
 
     // Whether the value held equals `value`, as Values compare.
     bool holds(const Value& value) const;
+    // The same for another cell, without making a Value of either.
+    bool holds(const CompactValue& other) const;
 
 private:
     enum class Kind : unsigned char { Null, Integer, Boolean, Float, Decimal, ShortText, LongText };
@@ -75,8 +77,7 @@ private:
     // Takes the other cell's content (a long text's block included), leaving it empty.
     void take(CompactValue& other) noexcept
     {
-        for (std::size_t i = 0; i < sizeof bytes_; ++i)
-            bytes_[i] = other.bytes_[i];
+        std::memcpy(bytes_, other.bytes_, sizeof bytes_);
         meta_ = other.meta_;
         other.meta_ = 0;
     }

@@ -190,6 +190,8 @@ void Connection::close()
     journal_.reset();
     identity_.reset();
     changeCounter_.reset();
+    schemaVersion_.reset();
+    othersMark_.reset();
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
     path_.clear();
@@ -204,10 +206,8 @@ bool Connection::readOnly() const
 void Connection::requireWritable() const
 {
     handle();
-    // Closing a file the engine holds open would drop its locks (the system ties them to the
-    // process, not to the descriptor), so the header is read only while no transaction is open.
-    const bool olderCopy = changeCounter_ && sqlite3_get_autocommit(db_) != 0 &&
-                           changeCounterOf(path_).value_or(*changeCounter_) < *changeCounter_;
+    const auto counter = changeCounter_ ? changeCounterOf(db_) : std::nullopt;
+    const bool olderCopy = counter && *counter < *changeCounter_;
     if (FileIdentity::of(path_) != identity_ || olderCopy)
         throw Error(formatMessage("'%s' was replaced or moved by another program since Tavrix "
                                   "opened it, so the change was not saved; restart Tavrix to "
@@ -235,7 +235,65 @@ void Connection::noteChangeCounter()
 {
     // Under a write-ahead log the counter is not kept up by every commit: no check then.
     changeCounter_.reset();
-    if (!keepsLog()) changeCounter_ = changeCounterOf(path_);
+    if (!keepsLog()) changeCounter_ = changeCounterOf(db_);
+}
+
+void Connection::beginImmediate()
+{
+    static const std::string begin = "BEGIN IMMEDIATE";
+    run(begin);
+    schemaVersion_.reset();
+    othersMark_.reset();
+}
+
+bool Connection::inTransaction() const
+{
+    return db_ && sqlite3_get_autocommit(db_) == 0;
+}
+
+std::int64_t Connection::pragmaNumber(const std::string& pragma, std::optional<std::int64_t>& cache)
+{
+    if (cache && inTransaction()) return *cache;
+    sqlite3_stmt* stmt = cachedStatement(pragma);
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_ROW) {
+        sqlite3_reset(stmt);
+        fail();
+    }
+    const std::int64_t value = sqlite3_column_int64(stmt, 0);
+    sqlite3_reset(stmt);
+    cache.reset();
+    if (inTransaction()) cache = value;
+    return value;
+}
+
+int Connection::schemaVersion()
+{
+    static const std::string pragma = "PRAGMA schema_version";
+    return static_cast<int>(pragmaNumber(pragma, schemaVersion_));
+}
+
+Connection::Moment Connection::moment()
+{
+    static const std::string pragma = "PRAGMA data_version";
+    return {pragmaNumber(pragma, othersMark_), sqlite3_total_changes64(handle()), rollbacks_};
+}
+
+void Connection::rolledBack()
+{
+    ++rollbacks_;
+    if (watcher_) watcher_->partUndone();
+}
+
+Connection::Updating::Updating(Connection& connection, const KnownUpdate& update)
+    : connection_(connection)
+{
+    connection_.knownUpdate_ = &update;
+}
+
+Connection::Updating::~Updating()
+{
+    connection_.knownUpdate_ = nullptr;
 }
 
 sqlite3* Connection::handle() const

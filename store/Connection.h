@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/ChangeWatcher.h"
 #include "store/FileIdentity.h"
 #include "store/Journal.h"
 #include "store/Transaction.h"
@@ -11,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -74,6 +76,49 @@ public:
     // Told by a transaction that it committed.
     void committed();
 
+    // Begins a transaction that takes the file's write lock at once, so that a lock held by
+    // another program is met before anything is written.
+    void beginImmediate();
+    bool inTransaction() const;
+    // The version of the file's schema, read once per transaction: while one is open no other
+    // program can change the schema.
+    int schemaVersion();
+    // Where the file stands: a mark of what other programs committed to it, the number of
+    // rows this connection changed and of the writes it took back. Two equal moments hold the
+    // same file between them. Read once per transaction for other programs, who cannot commit
+    // while one is open.
+    struct Moment {
+        std::int64_t othersMark = 0;
+        std::int64_t ownChanges = 0;
+        std::int64_t ownRollbacks = 0;
+        bool operator==(const Moment&) const = default;
+    };
+    Moment moment();
+    // Told by a transaction or savepoint rolled back: what was written in it is gone.
+    void rolledBack();
+
+    // Whoever keeps track of the rows the connection's writes change, if anyone does.
+    void watch(ChangeWatcher* watcher) { watcher_ = watcher; }
+    ChangeWatcher* watcher() const { return watcher_; }
+    // The row an UPDATE changes, told by a writer who will tell the watcher the change itself
+    // (KnownChange), for as long as the statement runs: the engine's report of it is left
+    // aside then.
+    struct KnownUpdate {
+        std::string_view table;
+        std::int64_t rowid = 0;
+    };
+    class Updating {
+    public:
+        Updating(Connection& connection, const KnownUpdate& update);
+        ~Updating();
+        Updating(const Updating&) = delete;
+        Updating& operator=(const Updating&) = delete;
+
+    private:
+        Connection& connection_;
+    };
+    const KnownUpdate* knownUpdate() const { return knownUpdate_; }
+
     // Runs a statement without results; raises the engine's message on failure.
     void exec(const char* sql);
     // The same for a statement run again and again (a savepoint per record of a walk): it is
@@ -100,6 +145,12 @@ private:
     std::optional<std::uint32_t> changeCounter_; // as this connection last saw it
     void noteChangeCounter();
     std::optional<Journal> journal_;
+    std::optional<std::int64_t> schemaVersion_; // as read in the open transaction
+    std::optional<std::int64_t> othersMark_;    // the same
+    std::int64_t rollbacks_ = 0;
+    std::int64_t pragmaNumber(const std::string& pragma, std::optional<std::int64_t>& cache);
+    const KnownUpdate* knownUpdate_ = nullptr;
+    ChangeWatcher* watcher_ = nullptr;
     std::chrono::milliseconds timeLimit_ = defaultTimeLimit;
     std::chrono::steady_clock::time_point deadline_;
     static int onProgress(void* self);

@@ -195,6 +195,11 @@ void Dataset::resolveFields()
     for (const Column& c : columns_)
         selected.push_back(c.name);
     sql_.reset(source_, isTable_, fieldNames, selected);
+    std::vector<std::string> columnOfField(fields_.size());
+    if (isTable_)
+        for (const Column& c : columns_)
+            columnOfField[static_cast<std::size_t>(c.field)] = c.name;
+    storedAsBound_.reset(source_, std::move(columnOfField));
 }
 
 Dataset::Row Dataset::readRow(sqlite3_stmt* stmt) const
@@ -247,6 +252,8 @@ void Dataset::open()
     }
 
     const std::string sql = sql_.select() + order;
+    // Taken before the rows are read: a change made while they are read counts as made after.
+    const Connection::Moment readAt = connection_.moment();
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(connection_.handle(), sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
         connection_.fail();
@@ -258,8 +265,9 @@ void Dataset::open()
     if (rc != SQLITE_DONE) connection_.fail();
 
     rows_ = std::move(rows);
+    fileAsRead_ = readAt;
     forgetKeyedRows();
-    written_.assign(fields_.size(), false);
+    written_.assign(fields_.size(), 0);
     sortText_.clear();
     sortKeys_.clear();
     restrictedFor_.reset();
@@ -286,6 +294,7 @@ void Dataset::close()
     state_ = DatasetState::Inactive;
     view_.clear();
     rows_.clear();
+    fileAsRead_.reset();
     keyedRows_.clear();
     forgetKeyedRows();
     buffer_ = Row();
@@ -378,7 +387,7 @@ void Dataset::setValueAt(int fieldIndex, const Value& value)
     requireEditing();
     if (def.readOnly) throw Error(formatMessage("Field '%s' cannot be modified", {def.name}));
     buffer_.values.set(static_cast<std::size_t>(fieldIndex), coerce(value, def));
-    written_[static_cast<std::size_t>(fieldIndex)] = true;
+    written_[static_cast<std::size_t>(fieldIndex)] = 1;
     // Computed again before anything reads them: an action writing a dozen fields computes
     // them once, not a dozen times.
     if (eagerCalc_)
@@ -411,7 +420,7 @@ void Dataset::computeDerived(Row& row)
 
 bool Dataset::modified() const
 {
-    return editing() && std::find(written_.begin(), written_.end(), true) != written_.end();
+    return editing() && std::find(written_.begin(), written_.end(), 1) != written_.end();
 }
 
 void Dataset::setState(DatasetState state)
@@ -425,7 +434,7 @@ void Dataset::edit()
 {
     requireActive();
     if (editing()) return;
-    written_.assign(fields_.size(), false);
+    written_.assign(fields_.size(), 0);
     if (view_.empty()) {
         // Nothing to edit: a new record instead, which a detail gives its master's key.
         requireWritable();
@@ -446,7 +455,7 @@ void Dataset::edit()
     // record's, and are computed when first read if they were not yet.
     if (eagerCalc_) computeDerived(buffer_);
     setState(DatasetState::Edit);
-    changed(DatasetEvent::RecordChanged);
+    changed(DatasetEvent::RecordChanged, linksKept); // the record is as it was
 }
 
 void Dataset::cancel()
@@ -454,7 +463,7 @@ void Dataset::cancel()
     if (!editing()) return;
     const bool inserting = state_ == DatasetState::Insert;
     buffer_ = Row();
-    written_.assign(fields_.size(), false);
+    written_.assign(fields_.size(), 0);
     setState(DatasetState::Browse);
     if (inserting) {
         changed(DatasetEvent::RowsChanged);
@@ -472,209 +481,6 @@ void Dataset::settle()
         post();
     else
         cancel();
-}
-
-Dataset::Row Dataset::readBack(std::int64_t rowid)
-{
-    sqlite3_stmt* stmt = connection_.cachedStatement(sql_.selectRow());
-    sqlite3_bind_int64(stmt, 1, rowid);
-    const int rc = sqlite3_step(stmt);
-    if (rc == SQLITE_DONE) throw Error(conflictMessage());
-    if (rc != SQLITE_ROW) connection_.fail();
-    Row row = readRow(stmt);
-    sqlite3_reset(stmt);
-    return row;
-}
-
-void Dataset::post()
-{
-    requireEditing();
-    if (state_ == DatasetState::Edit) {
-        postEdit();
-        return;
-    }
-    std::vector<int> toWrite;
-    for (std::size_t i = 0; i < fields_.size(); ++i)
-        if (written_[i]) toWrite.push_back(static_cast<int>(i));
-    if (master_)
-        if (const auto link = findField(indexField_))
-            if (!written_[static_cast<std::size_t>(*link)] &&
-                !buffer_.values[static_cast<std::size_t>(*link)].isNull())
-                toWrite.push_back(*link);
-    Transaction transaction(connection_);
-    const std::int64_t rowid = insertRow(buffer_, toWrite);
-    Row fresh = readBack(rowid);
-    transaction.commit();
-    buffer_ = Row();
-    written_.assign(fields_.size(), false);
-    addRow(std::move(fresh));
-}
-
-std::int64_t Dataset::insertRow(const Row& row, const std::vector<int>& fieldsToWrite)
-{
-    const std::string& sql = sql_.insert(fieldsToWrite);
-    sqlite3_stmt* stmt = connection_.cachedStatement(sql);
-    for (std::size_t i = 0; i < fieldsToWrite.size(); ++i)
-        bindValue(stmt, static_cast<int>(i) + 1,
-                  row.values[static_cast<std::size_t>(fieldsToWrite[i])]);
-    const int rc = sqlite3_step(stmt);
-    sqlite3_reset(stmt);
-    if (rc != SQLITE_DONE) connection_.fail();
-    return sqlite3_last_insert_rowid(connection_.handle());
-}
-
-void Dataset::addRow(Row row)
-{
-    rows_.push_back(std::make_unique<Row>(std::move(row)));
-    forgetKeyedRows();
-    view_.push_back(rows_.back().get());
-    cursor_ = static_cast<int>(view_.size()) - 1;
-    if (eagerCalc_) computeDerived(*view_.back());
-    state_ = DatasetState::Browse;
-    changed(DatasetEvent::StateChanged);
-    changed(DatasetEvent::RowsChanged);
-    changed(DatasetEvent::CursorMoved);
-}
-
-void Dataset::postEdit()
-{
-    Row& current = *view_[static_cast<std::size_t>(cursor_)];
-    std::vector<int> toWrite;
-    for (std::size_t i = 0; i < fields_.size(); ++i)
-        if (written_[i]) toWrite.push_back(static_cast<int>(i));
-    if (!toWrite.empty()) {
-        // Only the fields written, and only while each still holds what was read.
-        Transaction transaction(connection_);
-        sqlite3_stmt* stmt = connection_.cachedStatement(sql_.update(toWrite));
-        int index = 1;
-        for (int f : toWrite)
-            bindValue(stmt, index++, buffer_.values[static_cast<std::size_t>(f)]);
-        bindHeldAsRead(stmt, index, current, toWrite);
-        const int rc = sqlite3_step(stmt);
-        sqlite3_reset(stmt);
-        if (rc != SQLITE_DONE) connection_.fail();
-        if (sqlite3_changes(connection_.handle()) != 1) throw Error(conflictMessage());
-        Row fresh = readBack(current.rowid);
-        transaction.commit();
-        current = std::move(fresh);
-        forgetKeyedRows();
-        if (eagerCalc_) computeDerived(current);
-    }
-    buffer_ = Row();
-    written_.assign(fields_.size(), false);
-    setState(DatasetState::Browse);
-    changed(DatasetEvent::RecordChanged);
-}
-
-void Dataset::deleteRecord()
-{
-    requireActive();
-    if (state_ == DatasetState::Insert) {
-        cancel();
-        return;
-    }
-    if (view_.empty()) fail("Cannot perform this operation on an empty dataset");
-    requireWritable();
-    Row* row = view_[static_cast<std::size_t>(cursor_)];
-    {
-        std::vector<int> stored;
-        for (const Column& c : columns_)
-            stored.push_back(c.field);
-        Transaction transaction(connection_);
-        sqlite3_stmt* stmt = connection_.cachedStatement(sql_.remove(stored));
-        bindHeldAsRead(stmt, 1, *row, stored);
-        const int rc = sqlite3_step(stmt);
-        sqlite3_reset(stmt);
-        if (rc != SQLITE_DONE) connection_.fail();
-        if (sqlite3_changes(connection_.handle()) == 0 && rowExists(row->rowid))
-            throw Error(conflictMessage());
-        transaction.commit();
-    }
-    // A row another program deleted first is gone all the same: the snapshot follows.
-    view_.erase(view_.begin() + cursor_);
-    std::erase_if(rows_, [row](const std::unique_ptr<Row>& r) { return r.get() == row; });
-    forgetKeyedRows();
-    if (cursor_ >= static_cast<int>(view_.size())) cursor_ = static_cast<int>(view_.size()) - 1;
-    buffer_ = Row();
-    written_.assign(fields_.size(), false);
-    state_ = DatasetState::Browse;
-    changed(DatasetEvent::StateChanged);
-    changed(DatasetEvent::RowsChanged);
-    changed(DatasetEvent::CursorMoved);
-}
-
-bool Dataset::rowExists(std::int64_t rowid)
-{
-    sqlite3_stmt* stmt = connection_.cachedStatement(sql_.rowExists());
-    sqlite3_bind_int64(stmt, 1, rowid);
-    const int rc = sqlite3_step(stmt);
-    sqlite3_reset(stmt);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) connection_.fail();
-    return rc == SQLITE_ROW;
-}
-
-void Dataset::requireUnchanged(const std::vector<std::string>& fieldNames)
-{
-    requireActive();
-    if (view_.empty()) fail("Cannot perform this operation on an empty dataset");
-    std::vector<int> fieldsToCompare;
-    for (const std::string& name : fieldNames)
-        fieldsToCompare.push_back(fieldByName(name).index());
-    const Row& row = *view_[static_cast<std::size_t>(cursor_)];
-    sqlite3_stmt* stmt = connection_.cachedStatement(sql_.holds(fieldsToCompare));
-    bindHeldAsRead(stmt, 1, row, fieldsToCompare);
-    const int rc = sqlite3_step(stmt);
-    sqlite3_reset(stmt);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) connection_.fail();
-    if (rc != SQLITE_ROW) throw Error(conflictMessage());
-}
-
-void Dataset::bindHeldAsRead(sqlite3_stmt* stmt, int first, const Row& row,
-                             const std::vector<int>& fieldsToCompare) const
-{
-    sqlite3_bind_int64(stmt, first++, row.rowid);
-    for (int f : fieldsToCompare)
-        bindAsRead(stmt, first++, row, f);
-}
-
-void Dataset::bindAsRead(sqlite3_stmt* stmt, int index, const Row& row, int f) const
-{
-    for (const auto& [field, stored] : row.asStored)
-        if (field == f) {
-            bindStored(stmt, index, stored);
-            return;
-        }
-    bindValue(stmt, index, row.values[static_cast<std::size_t>(f)]);
-}
-
-void Dataset::appendValues(const std::vector<Value>& values)
-{
-    requireActive();
-    settle();
-    requireWritable();
-    if (values.size() > fields_.size()) fail("Too many values for the record");
-    Row row;
-    row.values = CompactRow(fields_.size());
-    std::vector<bool> toWrite(fields_.size(), false);
-    if (master_)
-        if (const auto link = findField(indexField_)) {
-            row.values.set(static_cast<std::size_t>(*link), masterKey());
-            toWrite[static_cast<std::size_t>(*link)] = true;
-        }
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (fields_[i].derived || fields_[i].readOnly)
-            throw Error(formatMessage("Field '%s' cannot be modified", {fields_[i].name}));
-        row.values.set(i, coerce(values[i], fields_[i]));
-        toWrite[i] = true;
-    }
-    std::vector<int> fieldsToWrite;
-    for (std::size_t i = 0; i < toWrite.size(); ++i)
-        if (toWrite[i]) fieldsToWrite.push_back(static_cast<int>(i));
-    Transaction transaction(connection_);
-    const std::int64_t rowid = insertRow(row, fieldsToWrite);
-    Row fresh = readBack(rowid);
-    transaction.commit();
-    addRow(std::move(fresh));
 }
 
 bool Dataset::refreshRecords(const std::vector<std::int64_t>& rowids)

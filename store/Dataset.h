@@ -1,10 +1,14 @@
 #pragma once
 
+#include "store/Cell.h"
+#include "store/ChangeWatcher.h"
 #include "store/CompactRow.h"
+#include "store/Connection.h"
 #include "store/Field.h"
 #include "store/FieldDef.h"
 #include "store/RecordSql.h"
 #include "store/SqliteValues.h"
+#include "store/StoredAsBound.h"
 #include "store/Value.h"
 
 #include <cstdint>
@@ -40,7 +44,9 @@ enum class DatasetEvent {
 // opens and afterwards sees only its own changes until it is opened again. A post writes at
 // once, in a transaction of its own, only the fields written since the edit, and only while
 // the row still holds what was read: a row another program changed meanwhile is reported,
-// never overwritten.
+// never overwritten. While nothing but the dataset itself wrote to the file since it read it,
+// the row is known to hold what was read, and the post needs neither that check nor to read
+// the record back.
 class Dataset {
 public:
     Dataset(Connection& connection, std::string componentName);
@@ -215,6 +221,13 @@ private:
     void computeDerived(Row& row);
     void setState(DatasetState state);
     void postEdit();
+    // Writes the pending change of the record being edited; true when the record was read
+    // back whole.
+    bool writeRecord(Row& current, const std::vector<int>& toWrite);
+    // What the row's field holds in the file, exactly as stored.
+    Cell storedCell(const Row& row, int f) const;
+    void tellChange(ChangeWatcher& watcher, const Row& before, const Row& after,
+                    const std::vector<int>& written);
     std::int64_t insertRow(const Row& row, const std::vector<int>& fieldsToWrite);
     void addRow(Row row);
     Value currentValueOf(std::string_view fieldName) const;
@@ -233,8 +246,12 @@ private:
         walksSinceChange_ = 0;
     }
     void sortView();
-    // `writtenField`: the field whose writing this tells, -1 for anything else.
+    // `writtenField`: the field whose writing this tells, -1 for anything else, linksKept
+    // for a change known to leave every detail's link as it was.
+    static constexpr int linksKept = -2;
     void changed(DatasetEvent event, int writtenField = -1);
+    // Whether writing these fields may change what a detail is linked by.
+    bool mayChangeLinks(const std::vector<int>& written) const;
     bool controlsHeld() const;
     void tellHeld(); // tells the listeners, once each, what they were not told while held
     std::string conflictMessage() const;
@@ -260,6 +277,14 @@ private:
     };
     std::unordered_map<std::string, int, NameHash, std::equal_to<>> fieldIndex_; // as declared
     RecordSql sql_;
+    StoredAsBound storedAsBound_;
+    // Where the file stood when the snapshot was read, moved on by the dataset's own posts;
+    // nothing once another write may have changed what the snapshot holds.
+    std::optional<Connection::Moment> fileAsRead_;
+    // A post's change as told to the connection's watcher: the columns by their place in the
+    // table, and what they held before and hold now.
+    std::vector<int> writtenColumns_;
+    Cells cellsBefore_, cellsAfter_;
     std::function<void(Dataset&)> calc_;
     bool eagerCalc_ = false;
     bool computing_ = false;
@@ -279,8 +304,9 @@ private:
     int walksSinceChange_ = 0; // restrictions made by a walk since the records last changed
     int keyedRowsField_ = -1;
     int cursor_ = -1;
-    Row buffer_; // the pending change in edit or insert state
-    std::vector<bool> written_;
+    Row buffer_;                // the pending change in edit or insert state
+    std::vector<char> written_; // by field: written since the edit began
+    std::vector<int> toWrite_;  // a post's written fields, kept to spare its allocations
     Row* presented_ = nullptr;
     bool presentingNothing_ = false;
 

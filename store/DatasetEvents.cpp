@@ -1,5 +1,6 @@
 #include "store/Dataset.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace store {
@@ -22,8 +23,9 @@ void Dataset::changed(DatasetEvent event, int writtenField)
     // The details follow first, so that whoever listens to the roster sees them settled. A
     // field written that is not a detail's link (nor derived, so possibly computed from it)
     // leaves that detail's records as they are.
-    if (event == DatasetEvent::Opened || event == DatasetEvent::CursorMoved ||
-        event == DatasetEvent::RecordChanged || event == DatasetEvent::RowsChanged)
+    if ((event == DatasetEvent::Opened || event == DatasetEvent::CursorMoved ||
+         event == DatasetEvent::RecordChanged || event == DatasetEvent::RowsChanged) &&
+        writtenField != linksKept)
         for (Dataset* detail : details_) {
             if (writtenField >= 0 && detail->masterFieldKnown_ && detail->masterFieldIndex_ &&
                 *detail->masterFieldIndex_ != writtenField &&
@@ -38,6 +40,18 @@ void Dataset::changed(DatasetEvent event, int writtenField)
     const auto listeners = listeners_; // a listener may unsubscribe while it is told
     for (const auto& entry : listeners)
         entry.second(event);
+}
+
+bool Dataset::mayChangeLinks(const std::vector<int>& written) const
+{
+    for (const Dataset* detail : details_) {
+        if (!detail->masterFieldKnown_ || !detail->masterFieldIndex_) return true;
+        const int link = *detail->masterFieldIndex_;
+        if (fields_[static_cast<std::size_t>(link)].derived ||
+            std::find(written.begin(), written.end(), link) != written.end())
+            return true;
+    }
+    return false;
 }
 
 bool Dataset::controlsHeld() const

@@ -1,8 +1,7 @@
 #include "store/FileIdentity.h"
 
-#include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace store {
 
@@ -14,14 +13,14 @@ std::optional<FileIdentity> FileIdentity::of(const std::string& path)
                         static_cast<std::uint64_t>(info.st_ino)};
 }
 
-std::optional<std::uint32_t> changeCounterOf(const std::string& path)
+std::optional<std::uint32_t> changeCounterOf(sqlite3* db)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods)
+        return std::nullopt;
     unsigned char bytes[4];
-    const bool read = ::pread(fd, bytes, sizeof bytes, 24) == sizeof bytes;
-    ::close(fd);
-    if (!read) return std::nullopt;
+    if (file->pMethods->xRead(file, bytes, sizeof bytes, 24) != SQLITE_OK) return std::nullopt;
     return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
            std::uint32_t{bytes[2]} << 8 | std::uint32_t{bytes[3]};
 }

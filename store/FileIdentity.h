@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+struct sqlite3;
+
 namespace store {
 
 // Which file a path names at a moment: its device and its number on that device. A backup
@@ -21,7 +23,10 @@ struct FileIdentity {
 
 // The party file's change counter, which the engine raises with every commit made under a
 // rollback journal and never lowers: a file whose counter went down is an older copy put in
-// its place (a backup restored with cp onto the file itself). Nothing when it cannot be read.
-std::optional<std::uint32_t> changeCounterOf(const std::string& path);
+// its place (a backup restored with cp onto the file itself). It is read from the disk through
+// the engine's own handle on the open file, never another descriptor: closing one would drop
+// the locks the engine holds (the system ties them to the process), so it can be read inside
+// a transaction too. Nothing when it cannot be read.
+std::optional<std::uint32_t> changeCounterOf(sqlite3* db);
 
 } // namespace store

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace store {
 
@@ -83,7 +84,7 @@ History::~History()
 void History::describeTable(std::string table, std::string labelColumn, std::string singular,
                             std::string plural, std::map<std::string, std::string> columnWords)
 {
-    Table& t = tables_[static_cast<std::size_t>(tableIndex(table.c_str()))];
+    Table& t = tables_[static_cast<std::size_t>(tableIndex(table))];
     t.labelColumn = std::move(labelColumn);
     t.singular = std::move(singular);
     t.plural = std::move(plural);
@@ -91,12 +92,15 @@ void History::describeTable(std::string table, std::string labelColumn, std::str
     t.read = false;
 }
 
-int History::tableIndex(const char* name)
+int History::tableIndex(std::string_view name)
 {
+    // Nearly always named as the file names it: that before the case-blind look.
+    for (std::size_t i = 0; i < tables_.size(); ++i)
+        if (tables_[i].name == name) return static_cast<int>(i);
     for (std::size_t i = 0; i < tables_.size(); ++i)
         if (sameName(tables_[i].name, name)) return static_cast<int>(i);
     Table t;
-    t.name = name;
+    t.name = std::string(name);
     tables_.push_back(std::move(t));
     return static_cast<int>(tables_.size()) - 1;
 }
@@ -106,16 +110,19 @@ History::Table& History::tableInfo(int index)
     Table& t = tables_[static_cast<std::size_t>(index)];
     if (t.read || !connection_.connected()) return t;
     sqlite3_stmt* stmt = nullptr;
-    const std::string sql = "PRAGMA table_info(" + quotedIdentifier(t.name) + ")";
+    // Every column the engine reports a row with, those it computes included (in the same
+    // order), and which those are: a computed column follows its inputs and is never written.
+    const std::string sql = "PRAGMA table_xinfo(" + quotedIdentifier(t.name) + ")";
     if (sqlite3_prepare_v2(connection_.handle(), sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
         connection_.fail();
     std::vector<std::string> columns;
-    std::vector<bool> booleans;
+    std::vector<bool> booleans, computed;
     int pkCount = 0, integerKey = -1;
     while (sqlite3_step(stmt) == SQLITE_ROW) {
         const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
         const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
         columns.emplace_back(name ? name : "");
+        computed.push_back(sqlite3_column_int(stmt, 6) != 0);
         FieldType fieldType{};
         booleans.push_back(fieldTypeOfColumn(type ? type : "", fieldType) &&
                            fieldType == FieldType::Boolean);
@@ -128,8 +135,10 @@ History::Table& History::tableInfo(int index)
     sqlite3_finalize(stmt);
     t.columns = std::move(columns);
     t.booleans = std::move(booleans);
+    t.computed = std::move(computed);
     t.alias = pkCount == 1 ? integerKey : -1;
     t.label = -1;
+    t.columnsQueries.clear();
     for (std::size_t c = 0; c < t.columns.size(); ++c)
         if (!t.labelColumn.empty() && sameName(t.columns[c], t.labelColumn))
             t.label = static_cast<int>(c);
@@ -148,6 +157,7 @@ void History::attach()
     sqlite3_preupdate_hook(db, &History::preupdate, this);
     sqlite3_commit_hook(db, &History::committed, this);
     sqlite3_rollback_hook(db, &History::rolledBack, this);
+    connection_.watch(this);
     attached_ = db;
     // A new file has other tables; what was read of the old one no longer holds.
     for (Table& t : tables_)
@@ -162,6 +172,7 @@ void History::detach()
         sqlite3_commit_hook(attached_, nullptr, nullptr);
         sqlite3_rollback_hook(attached_, nullptr, nullptr);
     }
+    if (connection_.watcher() == this) connection_.watch(nullptr);
     attached_ = nullptr;
 }
 
@@ -174,28 +185,95 @@ void History::preupdate(void* self, sqlite3* db, int op, const char* database, c
         return;
     const int t = h.tableIndex(table);
     if (op == SQLITE_INSERT) {
-        h.touch(t, key2, std::nullopt);
+        h.touch(t, key2, true);
         return;
     }
-    if (h.touched_.count({t, key1}) == 0) {
-        Cells old;
-        const int n = sqlite3_preupdate_count(db);
-        old.reserve(static_cast<std::size_t>(n));
-        for (int i = 0; i < n; ++i) {
-            sqlite3_value* v = nullptr;
-            sqlite3_preupdate_old(db, i, &v);
-            old.push_back(v ? cellOf(v) : Cell{});
-        }
-        h.touch(t, key1, std::move(old));
-    }
+    // The program's own update of a row, which its writer tells whole once it succeeded
+    // (knownChange); a trigger's statements run deeper and are taken here.
+    const Connection::KnownUpdate* known = h.connection_.knownUpdate();
+    if (op == SQLITE_UPDATE && key2 == key1 && known && known->rowid == key1 &&
+        sqlite3_preupdate_depth(db) == 0 &&
+        (known->table == table || sameName(known->table, table)))
+        return;
+    Touch& row = h.touch(t, key1, false);
+    row.afterKnown = false;
+    h.takeWhole(row, db);
     // A row given another number is the old one gone and a new one come.
-    if (op == SQLITE_UPDATE && key2 != key1) h.touch(t, key2, std::nullopt);
+    if (op == SQLITE_UPDATE && key2 != key1) h.touch(t, key2, true);
 }
 
-void History::touch(int table, std::int64_t rowid, std::optional<Cells> before)
+void History::knownChange(const KnownChange& change)
+{
+    if (suspended_ || !attached_ || !connection_.connected() || connection_.handle() != attached_)
+        return;
+    const int t = tableIndex(change.table);
+    Touch& row = touch(t, change.rowid, false);
+    if (row.added || row.whole) return; // read whole when the step ends
+    const bool fresh = row.columns.empty();
+    // Room at once for a second change of as many columns (a rest writes a record twice).
+    if (fresh) row.columns.reserve(2 * change.columns.size());
+    for (std::size_t k = 0; k < change.columns.size(); ++k) {
+        const int column = change.columns[k];
+        const auto at =
+            std::find_if(row.columns.begin(), row.columns.end(),
+                         [column](const TouchedColumn& c) { return c.column == column; });
+        if (at != row.columns.end())
+            // Changed earlier in the step: what it held before the step is kept.
+            at->after = std::move(change.after[k]);
+        else
+            row.columns.push_back(
+                {column, std::move(change.before[k]), std::move(change.after[k])});
+    }
+    if (fresh) row.afterKnown = true;
+    const int label = tableInfo(t).label;
+    if (label >= 0) row.label = change.valueOf(label);
+}
+
+void History::partUndone()
+{
+    forgetWhatWasTold();
+}
+
+void History::forgetWhatWasTold()
+{
+    // What a row holds now is read when the step ends; what it held before still holds.
+    for (Touch& t : touches_)
+        t.afterKnown = false;
+}
+
+History::Touch& History::touch(int table, std::int64_t rowid, bool added)
 {
     const auto [it, fresh] = touched_.try_emplace({table, rowid}, touches_.size());
-    if (fresh) touches_.push_back({table, rowid, std::move(before), transaction_});
+    if (fresh) {
+        Touch t;
+        t.table = table;
+        t.rowid = rowid;
+        t.transaction = transaction_;
+        t.added = added;
+        touches_.push_back(std::move(t));
+    }
+    return touches_[it->second];
+}
+
+void History::takeWhole(Touch& touch, sqlite3* db)
+{
+    if (touch.added || touch.whole) return;
+    const int n = sqlite3_preupdate_count(db);
+    Cells old;
+    old.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        sqlite3_value* v = nullptr;
+        sqlite3_preupdate_old(db, i, &v);
+        old.push_back(v ? cellOf(v) : Cell{});
+    }
+    // The columns taken before hold what the row held when the step began; the others have
+    // not changed since.
+    for (TouchedColumn& c : touch.columns)
+        if (static_cast<std::size_t>(c.column) < old.size())
+            old[static_cast<std::size_t>(c.column)] = std::move(c.before);
+    touch.before = std::move(old);
+    touch.columns.clear();
+    touch.whole = true;
 }
 
 int History::committed(void* self)
@@ -208,6 +286,7 @@ void History::rolledBack(void* self)
 {
     // Rows first touched in the transaction rolled back are as they were before it.
     auto& h = *static_cast<History*>(self);
+    h.forgetWhatWasTold();
     if (h.touches_.empty() || h.touches_.back().transaction != h.transaction_) {
         ++h.transaction_;
         return;
@@ -295,36 +374,10 @@ void History::finish(std::string name)
     if (touches.empty() || !connection_.connected()) return;
 
     Step step;
-    for (Touch& touch : touches) {
-        std::optional<Cells> after = readRow(touch.table, touch.rowid);
-        if (!touch.before && !after) continue;
-        RowChange change;
-        change.table = touch.table;
-        change.rowid = touch.rowid;
-        if (touch.before && after) {
-            change.kind = RowChange::Kind::Changed;
-            const std::size_t n = std::min(touch.before->size(), after->size());
-            for (std::size_t c = 0; c < n; ++c)
-                if ((*touch.before)[c] != (*after)[c]) {
-                    change.columns.push_back(static_cast<int>(c));
-                    change.before.push_back(std::move((*touch.before)[c]));
-                    change.after.push_back((*after)[c]);
-                }
-            if (change.columns.empty()) continue;
-            change.label = labelOf(touch.table, touch.rowid, &*after);
-        }
-        else {
-            const Cells& whole = touch.before ? *touch.before : *after;
-            change.kind = touch.before ? RowChange::Kind::Deleted : RowChange::Kind::Added;
-            change.label = labelOf(touch.table, touch.rowid, &whole);
-            for (std::size_t c = 0; c < whole.size(); ++c)
-                change.columns.push_back(static_cast<int>(c));
-            (touch.before ? change.before : change.after) =
-                std::move(touch.before ? *touch.before : *after);
-        }
-        change.columns.shrink_to_fit();
-        step.rows.push_back(std::move(change));
-    }
+    step.rows.reserve(touches.size());
+    for (Touch& touch : touches)
+        if (std::optional<RowChange> change = changeOf(touch))
+            step.rows.push_back(std::move(*change));
     if (step.rows.empty()) return;
     step.rows.shrink_to_fit();
     step.id = nextId_++;
@@ -332,6 +385,131 @@ void History::finish(std::string name)
     step.name = name.empty() ? (looseNamer_ ? looseNamer_(step) : "Change") : std::move(name);
     step.text = describe(step);
     keep(std::move(step));
+}
+
+// What the step did to the row: its state now, as the file holds it, beside the one before.
+std::optional<RowChange> History::changeOf(Touch& touch)
+{
+    if (!touch.added && !touch.whole && touch.afterKnown) return toldChange(touch);
+    RowChange change;
+    change.table = touch.table;
+    change.rowid = touch.rowid;
+    const Table& t = tableInfo(touch.table);
+    std::vector<int> columns;
+    for (const TouchedColumn& c : touch.columns)
+        columns.push_back(c.column);
+    const std::string& query =
+        touch.added || touch.whole ? std::string() : columnsQuery(touch.table, columns);
+    if (!query.empty()) {
+        // Only the columns that may have changed are read again, with the row's name.
+        sqlite3_stmt* stmt = connection_.cachedStatement(query);
+        sqlite3_bind_int64(stmt, 1, touch.rowid);
+        const int rc = sqlite3_step(stmt);
+        if (rc != SQLITE_ROW) {
+            sqlite3_reset(stmt);
+            if (rc != SQLITE_DONE) connection_.fail();
+            return std::nullopt;
+        }
+        for (std::size_t k = 0; k < touch.columns.size(); ++k)
+            touch.columns[k].after = cellOf(sqlite3_column_value(stmt, static_cast<int>(k)));
+        touch.label =
+            t.label >= 0
+                ? cellOf(sqlite3_column_value(stmt, static_cast<int>(touch.columns.size())))
+                : Cell{};
+        sqlite3_reset(stmt);
+        return toldChange(touch);
+    }
+
+    std::optional<Cells> after = readRow(touch.table, touch.rowid);
+    const bool existed = !touch.added;
+    if (!existed && !after) return std::nullopt;
+    const auto labelIn = [&t](const Cells& row) {
+        return t.label >= 0 && static_cast<std::size_t>(t.label) < row.size()
+                   ? &row[static_cast<std::size_t>(t.label)]
+                   : nullptr;
+    };
+    const auto written = [&t](std::size_t c) { return c < t.columns.size() && !t.computed[c]; };
+    if (existed && after) {
+        change.kind = RowChange::Kind::Changed;
+        const std::size_t n = std::min(touch.before.size(), after->size());
+        for (std::size_t c = 0; c < n; ++c)
+            if (written(c) && touch.before[c] != (*after)[c]) {
+                change.columns.push_back(static_cast<int>(c));
+                change.before.push_back(std::move(touch.before[c]));
+                change.after.push_back((*after)[c]);
+            }
+        if (change.columns.empty()) return std::nullopt;
+        change.label = labelOf(touch.table, touch.rowid, labelIn(*after));
+    }
+    else {
+        Cells& whole = existed ? touch.before : *after;
+        change.kind = existed ? RowChange::Kind::Deleted : RowChange::Kind::Added;
+        change.label = labelOf(touch.table, touch.rowid, labelIn(whole));
+        Cells cells;
+        for (std::size_t c = 0; c < whole.size(); ++c)
+            if (written(c)) {
+                change.columns.push_back(static_cast<int>(c));
+                cells.push_back(std::move(whole[c]));
+            }
+        (existed ? change.before : change.after) = std::move(cells);
+    }
+    change.columns.shrink_to_fit();
+    return change;
+}
+
+// The change as the writers told it, or as read again: the columns that hold another value
+// now.
+std::optional<RowChange> History::toldChange(Touch& touch)
+{
+    std::vector<std::size_t> changed;
+    changed.reserve(touch.columns.size());
+    for (std::size_t k = 0; k < touch.columns.size(); ++k)
+        if (touch.columns[k].before != touch.columns[k].after) changed.push_back(k);
+    if (changed.empty()) return std::nullopt;
+    // In the table's order, as a whole row's are.
+    std::sort(changed.begin(), changed.end(), [&touch](std::size_t a, std::size_t b) {
+        return touch.columns[a].column < touch.columns[b].column;
+    });
+    RowChange change;
+    change.table = touch.table;
+    change.rowid = touch.rowid;
+    change.kind = RowChange::Kind::Changed;
+    change.columns.reserve(changed.size());
+    change.before.reserve(changed.size());
+    change.after.reserve(changed.size());
+    for (std::size_t k : changed) {
+        TouchedColumn& c = touch.columns[k];
+        change.columns.push_back(c.column);
+        change.before.push_back(std::move(c.before));
+        change.after.push_back(std::move(c.after));
+    }
+    change.label = labelOf(touch.table, touch.rowid,
+                           tableInfo(touch.table).label >= 0 ? &touch.label : nullptr);
+    return change;
+}
+
+// "SELECT a, b, Name FROM t WHERE rowid = ?1": the columns given, then the row's name; empty
+// when a column is not among those the table is known to have.
+const std::string& History::columnsQuery(int table, const std::vector<int>& columns)
+{
+    static const std::string none;
+    Table& t = tableInfo(table);
+    auto [it, fresh] = t.columnsQueries.try_emplace(columns);
+    if (fresh) {
+        std::string list;
+        for (int c : columns) {
+            if (c < 0 || static_cast<std::size_t>(c) >= t.columns.size()) {
+                t.columnsQueries.erase(it);
+                return none;
+            }
+            list += (list.empty() ? "" : ", ") +
+                    quotedIdentifier(t.columns[static_cast<std::size_t>(c)]);
+        }
+        if (t.label >= 0)
+            list += ", " + quotedIdentifier(t.columns[static_cast<std::size_t>(t.label)]);
+        it->second = "SELECT " + list + " FROM " + quotedIdentifier(t.name) + " WHERE rowid = ?1";
+    }
+    return it->second;
 }
 
 void History::keep(Step step)
@@ -345,14 +523,14 @@ void History::keep(Step step)
     notify();
 }
 
-std::string History::labelOf(int table, std::int64_t rowid, const Cells* row)
+std::string History::labelOf(int table, std::int64_t rowid, const Cell* label)
 {
-    const Table& t = tableInfo(table);
-    if (row && t.label >= 0 && static_cast<std::size_t>(t.label) < row->size()) {
-        const Cell& c = (*row)[static_cast<std::size_t>(t.label)];
-        if (const auto* s = std::get_if<std::string>(&c); s && !s->empty()) return *s;
-        if (!std::holds_alternative<std::monostate>(c)) return valueText(table, t.label, c);
+    if (label) {
+        if (const auto* s = std::get_if<std::string>(label); s && !s->empty()) return *s;
+        if (!std::holds_alternative<std::monostate>(*label))
+            return valueText(table, tableInfo(table).label, *label);
     }
+    const Table& t = tableInfo(table);
     std::string word = t.singular;
     if (!word.empty())
         word[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "store/Cell.h"
+#include "store/ChangeWatcher.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -8,6 +11,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -17,15 +22,6 @@ struct sqlite3;
 namespace store {
 
 class Connection;
-
-// One stored value exactly as the engine holds it, so that a row is recognised only when it
-// holds the very value it held (13 and 13.0, '7' and 7 differ).
-struct Blob {
-    std::string bytes;
-    friend bool operator==(const Blob&, const Blob&) = default;
-};
-using Cell = std::variant<std::monostate, std::int64_t, double, std::string, Blob>;
-using Cells = std::vector<Cell>;
 
 // What one step did to one row of a table.
 struct RowChange {
@@ -72,13 +68,13 @@ struct Step {
 // Memory is bounded twice: by a byte budget for what the steps changed (past it, the oldest
 // steps forget their changes and stay in the log as lines, no longer undoable), and by a count
 // of lines (past maxSteps, the oldest lines leave the log too).
-class History {
+class History : public ChangeWatcher {
 public:
     static constexpr std::size_t defaultBudget = 32u << 20;
     static constexpr std::size_t maxSteps = 20000;
 
     explicit History(Connection& connection);
-    ~History();
+    ~History() override;
     History(const History&) = delete;
     History& operator=(const History&) = delete;
 
@@ -92,6 +88,10 @@ public:
     void attach();
     // Stops recording until the next attach (a step begun attaches again).
     void detach();
+
+    // Told by the program's writers (ChangeWatcher).
+    void knownChange(const KnownChange& change) override;
+    void partUndone() override;
 
     // Opens a step; steps opened inside it belong to it, and the outermost name is kept.
     void begin(std::string name);
@@ -143,30 +143,53 @@ private:
         std::string name;
         std::vector<std::string> columns;
         std::vector<bool> booleans;
-        int alias = -1; // the column that is the row's number, if any
+        std::vector<bool> computed; // by the engine, from other columns
+        int alias = -1;             // the column that is the row's number, if any
         std::string labelColumn;
         int label = -1;
         std::string singular = "record", plural = "records";
         std::map<std::string, std::string> words;
+        std::map<std::vector<int>, std::string> columnsQueries;
         bool read = false;
     };
+    // A column of a row the step changed: what it held before the step, and what it holds
+    // now as the writer told it.
+    struct TouchedColumn {
+        int column = 0;
+        Cell before, after;
+    };
+    // A row the open step changed, and what it held before the step: every column, or only
+    // the columns a writer told it changed (KnownChange), all others being as they were. A
+    // row the step added held nothing before.
     struct Touch {
-        int table;
-        std::int64_t rowid;
-        std::optional<Cells> before;
-        std::uint64_t transaction;
+        int table = 0;
+        std::int64_t rowid = 0;
+        std::uint64_t transaction = 0;
+        bool added = false;
+        bool whole = false; // `before` holds every column
+        Cells before;
+        std::vector<TouchedColumn> columns; // otherwise
+        // The row's name as the writer told it. The columns' `after` and the name are trusted
+        // while nothing undid part of what was written since.
+        Cell label;
+        bool afterKnown = false;
     };
     static void preupdate(void* self, sqlite3* db, int op, const char* database, const char* table,
                           long long key1, long long key2);
     static int committed(void* self);
     static void rolledBack(void* self);
-    void touch(int table, std::int64_t rowid, std::optional<Cells> before);
-    int tableIndex(const char* name);
+    Touch& touch(int table, std::int64_t rowid, bool added);
+    void takeWhole(Touch& touch, sqlite3* db);
+    void forgetWhatWasTold();
+    std::optional<RowChange> changeOf(Touch& touch);
+    std::optional<RowChange> toldChange(Touch& touch);
+    const std::string& columnsQuery(int table, const std::vector<int>& columns);
+    int tableIndex(std::string_view name);
     Table& tableInfo(int index);
     std::optional<Cells> readRow(int table, std::int64_t rowid);
     void finish(std::string name);
     std::string describe(const Step& step);
-    std::string labelOf(int table, std::int64_t rowid, const Cells* row);
+    std::string labelOf(int table, std::int64_t rowid, const Cell* label);
     Step* findStep(std::uint64_t id);
     void takeStep(bool undoing); // the next undo or redo, whole or not at all
     void move(Step& step, bool undoing);
@@ -179,7 +202,14 @@ private:
     sqlite3* attached_ = nullptr;
     std::vector<Table> tables_;
     std::vector<Touch> touches_;
-    std::map<std::pair<int, std::int64_t>, std::size_t> touched_;
+    struct RowKeyHash {
+        std::size_t operator()(const std::pair<int, std::int64_t>& key) const
+        {
+            return std::hash<std::int64_t>{}(key.second) ^ static_cast<std::size_t>(key.first)
+                                                               << 48;
+        }
+    };
+    std::unordered_map<std::pair<int, std::int64_t>, std::size_t, RowKeyHash> touched_;
     std::uint64_t transaction_ = 0;
     bool suspended_ = false;
     int depth_ = 0;

@@ -14,6 +14,7 @@ void RecordSql::reset(const std::string& source, bool isTable,
     for (const std::string& n : fieldNames)
         quoted_.push_back(quotedIdentifier(n));
     update_.clear();
+    overwrite_.clear();
     remove_.clear();
     holds_.clear();
     insert_.clear();
@@ -49,6 +50,18 @@ const std::string& RecordSql::update(const std::vector<int>& written)
         for (int f : written)
             set += (set.empty() ? "" : ", ") + name(f) + " = ?";
         it->second = "UPDATE " + table_ + " SET " + set + " WHERE " + heldAsRead(written);
+    }
+    return it->second;
+}
+
+const std::string& RecordSql::overwrite(const std::vector<int>& written)
+{
+    auto [it, fresh] = overwrite_.try_emplace(written);
+    if (fresh) {
+        std::string set;
+        for (int f : written)
+            set += (set.empty() ? "" : ", ") + name(f) + " = ?";
+        it->second = "UPDATE " + table_ + " SET " + set + " WHERE rowid = ?";
     }
     return it->second;
 }

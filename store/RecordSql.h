@@ -25,6 +25,9 @@ public:
     // "UPDATE t SET a = ?, b = ? WHERE rowid = ? AND a IS ? AND b IS ?": the written fields,
     // then the row number and what those fields held when read.
     const std::string& update(const std::vector<int>& written);
+    // "UPDATE t SET a = ?, b = ? WHERE rowid = ?": the same for a record known to hold what
+    // was read.
+    const std::string& overwrite(const std::vector<int>& written);
     // "DELETE FROM t WHERE rowid = ? AND a IS ? ...": the row number, then every given field.
     const std::string& remove(const std::vector<int>& compared);
     // "SELECT 1 FROM t WHERE rowid = ? AND a IS ? ...".
@@ -39,7 +42,7 @@ private:
     std::string table_; // quoted
     std::vector<std::string> quoted_;
     std::string select_, selectRow_, rowExists_;
-    std::map<std::vector<int>, std::string> update_, remove_, holds_, insert_;
+    std::map<std::vector<int>, std::string> update_, overwrite_, remove_, holds_, insert_;
 };
 
 } // namespace store

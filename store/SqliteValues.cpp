@@ -159,6 +159,37 @@ std::optional<StoredValue> storedUnlessSame(sqlite3_stmt* stmt, int col, const C
     return storedUnless(stmt, col, value);
 }
 
+namespace {
+
+Cell cellOfParts(int kind, std::int64_t integer, double real, std::string_view bytes)
+{
+    switch (kind) {
+    case SQLITE_INTEGER:
+        return integer;
+    case SQLITE_FLOAT:
+        return real;
+    case SQLITE_TEXT:
+        return std::string(bytes);
+    case SQLITE_BLOB:
+        return Blob{std::string(bytes)};
+    default:
+        return std::monostate{};
+    }
+}
+
+} // namespace
+
+Cell cellAsBound(const CompactValue& value)
+{
+    const Bound b = boundOf(value);
+    return cellOfParts(b.kind, b.integer, b.real, b.bytes);
+}
+
+Cell cellOf(const StoredValue& stored)
+{
+    return cellOfParts(stored.kind, stored.integer, stored.real, stored.bytes);
+}
+
 void bindStored(sqlite3_stmt* stmt, int index, const StoredValue& stored)
 {
     bindParts(stmt, index, stored.kind, stored.integer, stored.real, stored.bytes);

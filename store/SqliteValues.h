@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/Cell.h"
 #include "store/CompactValue.h"
 #include "store/FieldDef.h"
 #include "store/Value.h"
@@ -38,6 +39,12 @@ std::optional<StoredValue> storedUnlessSame(sqlite3_stmt* stmt, int column, cons
 std::optional<StoredValue> storedUnlessSame(sqlite3_stmt* stmt, int column,
                                             const CompactValue& value);
 void bindStored(sqlite3_stmt* stmt, int index, const StoredValue& stored);
+
+// What the engine stores when given the value as bindValue binds it (into a column that keeps
+// it as it is), and what a stored value is, as cells.
+Cell cellAsBound(const CompactValue& value);
+
+Cell cellOf(const StoredValue& stored);
 
 // readCell and storedUnlessSame in one: the cell, and in `asStored` what is stored when the
 // cell would not bind back to it (left alone otherwise).

@@ -24,11 +24,6 @@ const std::string& releaseText()
     static const std::string text = "RELEASE record";
     return text;
 }
-const std::string& beginText()
-{
-    static const std::string text = "BEGIN IMMEDIATE";
-    return text;
-}
 const std::string& commitText()
 {
     static const std::string text = "COMMIT";
@@ -37,36 +32,56 @@ const std::string& commitText()
 
 } // namespace
 
-Transaction::Transaction(Connection& connection) : connection_(connection)
+Transaction::Transaction(Connection& connection, Extent extent) : connection_(connection)
 {
-    connection_.requireWritable();
-    nested_ = sqlite3_get_autocommit(connection_.handle()) == 0;
-    connection_.run(nested_ ? savepointText() : beginText());
+    nested_ = connection_.inTransaction();
+    if (!nested_) {
+        connection_.requireWritable();
+        connection_.beginImmediate();
+    }
+    else if (extent == Extent::Statements) {
+        widen();
+    }
 }
 
 Transaction::~Transaction()
 {
     if (!open_ || !connection_.connected()) return;
     sqlite3* db = connection_.handle();
-    if (nested_)
-        sqlite3_exec(db, "ROLLBACK TO record; RELEASE record", nullptr, nullptr, nullptr);
-    else if (sqlite3_get_autocommit(db) == 0) // a failed commit may have ended it already
+    if (nested_) {
+        if (savepoint_) {
+            sqlite3_exec(db, "ROLLBACK TO record; RELEASE record", nullptr, nullptr, nullptr);
+            connection_.rolledBack();
+        }
+    }
+    else if (sqlite3_get_autocommit(db) == 0) { // a failed commit may have ended it already
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        connection_.rolledBack();
+    }
+}
+
+void Transaction::widen()
+{
+    if (!nested_ || savepoint_) return;
+    connection_.run(savepointText());
+    savepoint_ = true;
 }
 
 bool Transaction::active() const
 {
-    return open_ && connection_.connected() &&
-           (nested_ || sqlite3_get_autocommit(connection_.handle()) == 0);
+    return open_ && connection_.connected() && (nested_ || connection_.inTransaction());
 }
 
 void Transaction::commit()
 {
     if (nested_) {
-        connection_.run(releaseText());
+        if (savepoint_) connection_.run(releaseText());
         open_ = false;
         return;
     }
+    // Whatever happened to the file while the transaction ran, the commit is its last moment
+    // to keep out of a file that is no longer the one opened, or no longer to be written.
+    connection_.requireWritable();
     connection_.run(commitText());
     open_ = false;
     connection_.committed();

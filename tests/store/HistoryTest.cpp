@@ -233,6 +233,57 @@ TEST_F(PartyHistory, ARollbackInsideAStepKeepsWhatWasCommittedBefore)
     EXPECT_EQ(file.scalar("SELECT group_concat(CurHP) FROM Table1 ORDER BY ID"), "30,31,8");
 }
 
+// A post tells the history its change itself where nothing else can change the row, and the
+// engine tells it where a trigger could. Either way the step is the same, a post taken back
+// with its savepoint leaves no trace in it, and the step is undone and redone exactly.
+TEST(PartyHistoryHears, APostsChangeAlikeWhoeverTellsIt)
+{
+    struct Outcome {
+        std::string text, done, undone, redone;
+        bool operator==(const Outcome&) const = default;
+    };
+    const auto run = [](const char* schema) {
+        SCOPED_TRACE(schema);
+        struct Fresh : PartyHistory {
+            void TestBody() override {}
+        } t;
+        t.SetUp();
+        if (*schema) t.file.sql(schema);
+        t.party.ADOTable1.reopen();
+        const std::string before = t.contents();
+        {
+            HistoryStep step(t.history, "Group Action");
+            store::Transaction walk(t.party.ADOConnection1);
+            t.moveTo("Aldric");
+            t.party.ADOTable1.edit();
+            t.party.ADOTable1.fieldByName("CurHP").setAsInteger(28);
+            t.party.ADOTable1.fieldByName("TempHP").setAsInteger(0);
+            t.party.ADOTable1.post();
+            t.post("Aldric", "Prone", Value(true));
+            {
+                store::Transaction takenBack(t.party.ADOConnection1);
+                t.post("Brynn", "CurHP", Value(1));
+            } // never committed
+            t.post("Goblin.1", "CurHP", Value(0));
+            walk.commit();
+        }
+        Outcome o;
+        EXPECT_EQ(t.history.steps().size(), 1u);
+        if (!t.history.steps().empty()) o.text = t.history.steps().back().text;
+        o.done = t.contents();
+        t.history.undo();
+        o.undone = t.contents();
+        EXPECT_EQ(o.undone, before);
+        t.history.redo();
+        o.redone = t.contents();
+        EXPECT_EQ(o.redone, o.done);
+        return o;
+    };
+    const Outcome told = run("");
+    EXPECT_EQ(told.text, "Group Action: 2 characters");
+    EXPECT_EQ(run("CREATE TRIGGER Heard AFTER UPDATE ON Table1 BEGIN SELECT 1; END"), told);
+}
+
 // Another program changed a row the step touched: the undo is refused by name, nothing is
 // written, and the step stays to be undone once the row holds what the step left again.
 TEST_F(PartyHistory, AConflictFromAnotherProgramWritesNothing)

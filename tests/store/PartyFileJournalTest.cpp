@@ -4,6 +4,7 @@
 #include "store/ConnectionString.h"
 #include "store/PartySchema.h"
 #include "store/PartyStore.h"
+#include "store/Transaction.h"
 #include "tests/support/ErrorOf.h"
 #include "tests/support/PartyFixture.h"
 
@@ -161,6 +162,73 @@ TEST(PartyFileJournal, AFileReplacedWhileTheProgramRunsIsNeverWritten)
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), openedBefore);
         EXPECT_FALSE(fs::exists(file.path() + "-journal"));
         EXPECT_EQ(file.scalar("SELECT CurHP FROM Table1"), "30");
+    }
+}
+
+std::string bytesOf(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A file put in the party file's place while a step runs (a group rest over the roster) takes
+// nothing of the step, and neither does the file the program had open: the step is refused as
+// a whole when it would be committed.
+TEST(PartyFileJournal, AFileReplacedWhileAStepRunsTakesNothingOfIt)
+{
+    const char* const ways[] = {"moved over", "deleted and copied anew", "copied over in place"};
+    for (const char* way : ways) {
+        SCOPED_TRACE(way);
+        PartyFile file;
+        file.sql("INSERT INTO Table1 (Name, TotalHP, CurHP, PC) VALUES ('Aldric', 40, 30, 1), "
+                 "('Brynn', 31, 20, 1), ('Cael', 25, 10, 1)");
+        store::PartyStore party;
+        file.open(party);
+        const fs::path backup = file.folder() / "backup.mdb";
+        fs::copy_file(file.path(), backup);
+        damage(party, 25); // the backup is older than the file it replaces
+        const fs::path opened = file.folder() / "opened-file.mdb";
+        fs::create_hard_link(file.path(), opened);
+        std::string restored, openedBefore; // as they are once replaced
+
+        const auto replace = [&] {
+            if (std::string(way) == "moved over") {
+                fs::rename(backup, file.path());
+            }
+            else if (std::string(way) == "deleted and copied anew") {
+                fs::remove(file.path());
+                fs::copy_file(backup, file.path());
+            }
+            else {
+                fs::copy_file(backup, file.path(), fs::copy_options::overwrite_existing);
+            }
+            restored = file.bytes();
+            openedBefore = bytesOf(opened);
+        };
+
+        auto& roster = party.ADOTable1;
+        roster.first();
+        const std::string error = errorOf([&] {
+            store::runStep(
+                party.ADOConnection1,
+                [&] {
+                    for (int i = 0; i < 3; ++i, roster.next()) {
+                        roster.edit();
+                        roster.fieldByName("CurHP").setAsInteger(1);
+                        roster.post();
+                        if (i == 1) replace();
+                    }
+                },
+                [&] { roster.reopen(); });
+        });
+        EXPECT_EQ(error, "Nothing of this step was saved: '" + file.path() +
+                             "' was replaced or moved by another program since Tavrix opened "
+                             "it, so the change was not saved; restart Tavrix to open the file "
+                             "that is there now");
+        // Whole files, compared without printing them.
+        EXPECT_TRUE(file.bytes() == restored);
+        EXPECT_TRUE(bytesOf(opened) == openedBefore);
+        EXPECT_FALSE(fs::exists(file.path() + "-journal"));
     }
 }
 
