@@ -177,44 +177,39 @@ Value CompactValue::value() const
     return std::string(text());
 }
 
-bool CompactValue::holds(const Value& value) const
+namespace {
+
+// Whether a cell holds what a value or another cell holds: the same kind, the same content.
+template <class V> bool holdsAlike(const CompactValue& cell, const V& other)
 {
-    if (value.type() != type()) return false;
-    switch (type()) {
+    if (other.type() != cell.type()) return false;
+    switch (cell.type()) {
     case ValueType::Null:
         return true;
     case ValueType::Integer:
-        return integer() == value.integer();
+        return cell.integer() == other.integer();
     case ValueType::Boolean:
-        return boolean() == value.boolean();
+        return cell.boolean() == other.boolean();
     case ValueType::Float:
-        return floating() == value.floating();
+        return cell.floating() == other.floating();
     case ValueType::Decimal:
-        return decimal() == value.decimal();
+        return cell.decimal() == other.decimal();
     case ValueType::String:
         break;
     }
-    return text() == value.text();
+    return cell.text() == other.text();
+}
+
+} // namespace
+
+bool CompactValue::holds(const Value& value) const
+{
+    return holdsAlike(*this, value);
 }
 
 bool CompactValue::holds(const CompactValue& other) const
 {
-    if (other.type() != type()) return false;
-    switch (type()) {
-    case ValueType::Null:
-        return true;
-    case ValueType::Integer:
-        return integer() == other.integer();
-    case ValueType::Boolean:
-        return boolean() == other.boolean();
-    case ValueType::Float:
-        return floating() == other.floating();
-    case ValueType::Decimal:
-        return decimal() == other.decimal();
-    case ValueType::String:
-        break;
-    }
-    return text() == other.text();
+    return holdsAlike(*this, other);
 }
 
 int compareValues(const CompactValue& a, const CompactValue& b)

@@ -42,27 +42,25 @@ std::string RecordSql::heldAsRead(const std::vector<int>& compared) const
     return where;
 }
 
+std::string RecordSql::setting(const std::vector<int>& written) const
+{
+    std::string set;
+    for (int f : written)
+        set += (set.empty() ? "" : ", ") + name(f) + " = ?";
+    return "UPDATE " + table_ + " SET " + set + " WHERE ";
+}
+
 const std::string& RecordSql::update(const std::vector<int>& written)
 {
     auto [it, fresh] = update_.try_emplace(written);
-    if (fresh) {
-        std::string set;
-        for (int f : written)
-            set += (set.empty() ? "" : ", ") + name(f) + " = ?";
-        it->second = "UPDATE " + table_ + " SET " + set + " WHERE " + heldAsRead(written);
-    }
+    if (fresh) it->second = setting(written) + heldAsRead(written);
     return it->second;
 }
 
 const std::string& RecordSql::overwrite(const std::vector<int>& written)
 {
     auto [it, fresh] = overwrite_.try_emplace(written);
-    if (fresh) {
-        std::string set;
-        for (int f : written)
-            set += (set.empty() ? "" : ", ") + name(f) + " = ?";
-        it->second = "UPDATE " + table_ + " SET " + set + " WHERE rowid = ?";
-    }
+    if (fresh) it->second = setting(written) + "rowid = ?";
     return it->second;
 }
 

@@ -37,6 +37,8 @@ public:
 
 private:
     std::string heldAsRead(const std::vector<int>& compared) const;
+    std::string setting(const std::vector<int>& written) const; // "UPDATE t SET a = ? WHERE "
+
     const std::string& name(int field) const;
 
     std::string table_; // quoted

@@ -121,9 +121,25 @@ TEST(PartyFileJournal, TheFileAloneHoldsEveryCommittedChange)
     }
 }
 
+// The ways a backup is put in the party file's place while the program has it open.
+const char* const ways[] = {"moved over", "deleted and copied anew", "copied over in place"};
+
+void restoreOver(const std::string& way, const fs::path& backup, const std::string& path)
+{
+    if (way == "moved over") {
+        fs::rename(backup, path);
+    }
+    else if (way == "deleted and copied anew") {
+        fs::remove(path);
+        fs::copy_file(backup, path);
+    }
+    else {
+        fs::copy_file(backup, path, fs::copy_options::overwrite_existing);
+    }
+}
+
 TEST(PartyFileJournal, AFileReplacedWhileTheProgramRunsIsNeverWritten)
 {
-    const char* const ways[] = {"moved over", "deleted and copied anew", "copied over in place"};
     for (const char* way : ways) {
         SCOPED_TRACE(way);
         PartyFile file;
@@ -136,16 +152,7 @@ TEST(PartyFileJournal, AFileReplacedWhileTheProgramRunsIsNeverWritten)
         damage(party, 25);
         const fs::path opened = file.folder() / "opened-file.mdb";
         fs::create_hard_link(file.path(), opened); // keeps the file the program has open
-        if (std::string(way) == "moved over") {
-            fs::rename(backup, file.path());
-        }
-        else if (std::string(way) == "deleted and copied anew") {
-            fs::remove(file.path());
-            fs::copy_file(backup, file.path());
-        }
-        else {
-            fs::copy_file(backup, file.path(), fs::copy_options::overwrite_existing);
-        }
+        restoreOver(way, backup, file.path());
         const std::string restored = file.bytes();
         std::ifstream in(opened, std::ios::binary);
         const std::string openedBefore{std::istreambuf_iterator<char>(in), {}};
@@ -176,7 +183,6 @@ std::string bytesOf(const fs::path& path)
 // a whole when it would be committed.
 TEST(PartyFileJournal, AFileReplacedWhileAStepRunsTakesNothingOfIt)
 {
-    const char* const ways[] = {"moved over", "deleted and copied anew", "copied over in place"};
     for (const char* way : ways) {
         SCOPED_TRACE(way);
         PartyFile file;
@@ -192,16 +198,7 @@ TEST(PartyFileJournal, AFileReplacedWhileAStepRunsTakesNothingOfIt)
         std::string restored, openedBefore; // as they are once replaced
 
         const auto replace = [&] {
-            if (std::string(way) == "moved over") {
-                fs::rename(backup, file.path());
-            }
-            else if (std::string(way) == "deleted and copied anew") {
-                fs::remove(file.path());
-                fs::copy_file(backup, file.path());
-            }
-            else {
-                fs::copy_file(backup, file.path(), fs::copy_options::overwrite_existing);
-            }
+            restoreOver(way, backup, file.path());
             restored = file.bytes();
             openedBefore = bytesOf(opened);
         };
