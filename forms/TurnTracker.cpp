@@ -142,15 +142,7 @@ void TurnTracker::take(const std::string& name, bool (actions::TurnOrder::*move)
         throw store::Error("An action is still being recorded; " + name + " was not taken");
     const actions::TurnOrder::Position before = order_.position();
     if (!(order_.*move)()) return;
-    try {
-        showCurrent();
-    }
-    catch (...) {
-        // The pending change of the record left could not be posted: the turn stays.
-        order_.restore(before);
-        publish();
-        throw;
-    }
+    showCurrentOrGoBack(before);
     const actions::TurnOrder::Position after = order_.position();
     const actions::Turn* current = order_.currentTurn();
     history_.record(name,
@@ -164,15 +156,21 @@ void TurnTracker::goTo(const actions::TurnOrder::Position& position)
 {
     const actions::TurnOrder::Position was = order_.position();
     order_.restore(position);
+    showCurrentOrGoBack(was);
+    publish();
+}
+
+void TurnTracker::showCurrentOrGoBack(const actions::TurnOrder::Position& was)
+{
     try {
         showCurrent();
     }
     catch (...) {
+        // The pending change of the record left could not be posted: the turn stays.
         order_.restore(was);
         publish();
         throw;
     }
-    publish();
 }
 
 // The current turn's first character becomes the roster's current record, as a click on its

@@ -74,6 +74,8 @@ private:
     void take(const std::string& name, bool (actions::TurnOrder::*move)());
     void goTo(const actions::TurnOrder::Position& position); // an undo or redo of a turn
     void showCurrent();
+    // Shows the current turn's character; when that is refused, the order goes back to `was`.
+    void showCurrentOrGoBack(const actions::TurnOrder::Position& was);
     void publish();
 
     ui::DataSource& source_;

@@ -3,10 +3,12 @@
 #include "store/PartyStore.h"
 #include "ui/DataSource.h"
 
+#include <QKeySequence>
 #include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -141,6 +143,12 @@ private:
     void readAgain(); // every dataset, keeping the current character and the roster's order
     void showHistoryMenu(const QPoint& position);
     void setUpTurns();
+    // Keys the whole window answers to, each running a handler as its button would.
+    struct Shortcut {
+        QKeySequence keys;
+        void (TForm1::*handler)();
+    };
+    void addShortcuts(std::initializer_list<Shortcut> shortcuts);
 
     std::string executableFileName_;
     std::unique_ptr<Ui::TForm1> ui_;

@@ -50,6 +50,15 @@ QString menuText(const std::string& text)
 
 } // namespace
 
+void TForm1::addShortcuts(std::initializer_list<Shortcut> shortcuts)
+{
+    for (const Shortcut& s : shortcuts) {
+        auto* shortcut = new QShortcut(s.keys, this);
+        connect(shortcut, &QShortcut::activated, this,
+                ui::guarded([this, h = s.handler] { (this->*h)(); }));
+    }
+}
+
 void TForm1::setUpHistory()
 {
     // A record posted outside any click (a condition ticked, then another record chosen, or
@@ -75,21 +84,13 @@ void TForm1::setUpHistory()
         });
 
     // Typing in an edit keeps its own undo: the edits take these keys before the window does.
-    const struct {
-        QKeySequence keys;
-        void (TForm1::*handler)();
-    } shortcuts[] = {
+    addShortcuts({
         {QKeySequence(Qt::CTRL | Qt::Key_Z), &TForm1::UndoClick},
         {QKeySequence(Qt::CTRL | Qt::Key_Y), &TForm1::RedoClick},
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &TForm1::RedoClick},
         {QKeySequence(Qt::CTRL | Qt::Key_L), &TForm1::EncounterLogClick},
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), &TForm1::PlayerViewClick},
-    };
-    for (const auto& s : shortcuts) {
-        auto* shortcut = new QShortcut(s.keys, this);
-        connect(shortcut, &QShortcut::activated, this,
-                ui::guarded([this, h = s.handler] { (this->*h)(); }));
-    }
+    });
 
     HistoryMenu = new QMenu(this);
     HistoryMenu->setObjectName(QStringLiteral("HistoryMenu"));

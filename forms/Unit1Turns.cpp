@@ -5,28 +5,16 @@
 
 #include "forms/TurnOrder.h"
 #include "forms/TurnTracker.h"
-#include "ui/ErrorHandler.h"
 #include "ui/OneWindow.h"
-
-#include <QMenu>
-#include <QShortcut>
 
 void TForm1::setUpTurns()
 {
     turnTracker_ = std::make_unique<forms::TurnTracker>(DataSource1, party.history);
 
-    const struct {
-        QKeySequence keys;
-        void (TForm1::*handler)();
-    } shortcuts[] = {
+    addShortcuts({
         {QKeySequence(Qt::CTRL | Qt::Key_T), &TForm1::TurnOrderClick},
         {QKeySequence(Qt::CTRL | Qt::Key_N), &TForm1::NextTurnClick},
-    };
-    for (const auto& s : shortcuts) {
-        auto* shortcut = new QShortcut(s.keys, this);
-        connect(shortcut, &QShortcut::activated, this,
-                ui::guarded([this, h = s.handler] { (this->*h)(); }));
-    }
+    });
 }
 
 forms::TurnOrder* TForm1::turnOrder() const

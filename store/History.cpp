@@ -391,35 +391,36 @@ void History::finish(std::string name)
 std::optional<RowChange> History::changeOf(Touch& touch)
 {
     if (!touch.added && !touch.whole && touch.afterKnown) return toldChange(touch);
+    const Table& t = tableInfo(touch.table);
+    if (!touch.added && !touch.whole) {
+        std::vector<int> columns;
+        for (const TouchedColumn& c : touch.columns)
+            columns.push_back(c.column);
+        const std::string& query = columnsQuery(touch.table, columns);
+        if (!query.empty()) {
+            // Only the columns that may have changed are read again, with the row's name.
+            sqlite3_stmt* stmt = connection_.cachedStatement(query);
+            sqlite3_bind_int64(stmt, 1, touch.rowid);
+            const int rc = sqlite3_step(stmt);
+            if (rc != SQLITE_ROW) {
+                sqlite3_reset(stmt);
+                if (rc != SQLITE_DONE) connection_.fail();
+                return std::nullopt;
+            }
+            for (std::size_t k = 0; k < touch.columns.size(); ++k)
+                touch.columns[k].after = cellOf(sqlite3_column_value(stmt, static_cast<int>(k)));
+            touch.label =
+                t.label >= 0
+                    ? cellOf(sqlite3_column_value(stmt, static_cast<int>(touch.columns.size())))
+                    : Cell{};
+            sqlite3_reset(stmt);
+            return toldChange(touch);
+        }
+    }
+
     RowChange change;
     change.table = touch.table;
     change.rowid = touch.rowid;
-    const Table& t = tableInfo(touch.table);
-    std::vector<int> columns;
-    for (const TouchedColumn& c : touch.columns)
-        columns.push_back(c.column);
-    const std::string& query =
-        touch.added || touch.whole ? std::string() : columnsQuery(touch.table, columns);
-    if (!query.empty()) {
-        // Only the columns that may have changed are read again, with the row's name.
-        sqlite3_stmt* stmt = connection_.cachedStatement(query);
-        sqlite3_bind_int64(stmt, 1, touch.rowid);
-        const int rc = sqlite3_step(stmt);
-        if (rc != SQLITE_ROW) {
-            sqlite3_reset(stmt);
-            if (rc != SQLITE_DONE) connection_.fail();
-            return std::nullopt;
-        }
-        for (std::size_t k = 0; k < touch.columns.size(); ++k)
-            touch.columns[k].after = cellOf(sqlite3_column_value(stmt, static_cast<int>(k)));
-        touch.label =
-            t.label >= 0
-                ? cellOf(sqlite3_column_value(stmt, static_cast<int>(touch.columns.size())))
-                : Cell{};
-        sqlite3_reset(stmt);
-        return toldChange(touch);
-    }
-
     std::optional<Cells> after = readRow(touch.table, touch.rowid);
     const bool existed = !touch.added;
     if (!existed && !after) return std::nullopt;

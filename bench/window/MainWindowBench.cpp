@@ -48,6 +48,16 @@ QString executableIn(const PartyFile& file)
     return QString::fromStdString((file.folder() / "Tavrix").string());
 }
 
+// A party of 50 for the player view: PCs and NPCs, some with conditions.
+void fillParty(const PartyFile& file, int records)
+{
+    file.sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+             std::to_string(records) +
+             ") INSERT INTO Table1 (Name, TotalHP, CurHP, TempHP, Initiative, PC, Dazed, Prone) "
+             "SELECT 'Character ' || i, 4000, 4000 - 50 * i, i % 3, i % 20, i % 4 = 0, i % 2, "
+             "i % 5 = 0 FROM n");
+}
+
 // A damage of 1 typed and Apply clicked, as the master applies a hit; the controls are found
 // once, outside what is timed.
 class ApplyClick {
@@ -73,6 +83,39 @@ void waitShown(benchmark::State& state, std::initializer_list<QWidget*> windows)
 {
     for (QWidget* w : windows)
         if (!QTest::qWaitForWindowExposed(w)) state.SkipWithError("a window is not shown");
+}
+
+using Fill = void (*)(const PartyFile&, int);
+
+// A party file of `records` records and the main window open on it, shown: where most of the
+// window's measurements start.
+struct ShownWindow {
+    ShownWindow(benchmark::State& state, int records, Fill fill = fillRoster)
+        : window(nullptr, filled(file, records, fill))
+    {
+        window.show();
+        waitShown(state, {&window});
+    }
+    PartyFile file; // made before the window, which opens it
+    TForm1 window;
+
+private:
+    static QString filled(const PartyFile& file, int records, Fill fill)
+    {
+        fill(file, records);
+        return executableIn(file);
+    }
+};
+
+// The damage applied again and again, each from the click to the repainted window.
+void applyClicksToRepaint(benchmark::State& state, int records, Fill fill)
+{
+    ShownWindow shown(state, records, fill);
+    const ApplyClick applyDamage(shown.window);
+    for (auto _ : state) {
+        applyDamage();
+        shown.window.repaint();
+    }
 }
 
 void Window_FormCreate1000(benchmark::State& state)
@@ -114,16 +157,7 @@ BENCHMARK(Window_FormCreate100000)
 
 void Window_ApplyClickToRepaint(benchmark::State& state)
 {
-    PartyFile file;
-    fillRoster(file, 1000);
-    TForm1 window(nullptr, executableIn(file));
-    window.show();
-    waitShown(state, {&window});
-    const ApplyClick applyDamage(window);
-    for (auto _ : state) {
-        applyDamage();
-        window.repaint();
-    }
+    applyClicksToRepaint(state, 1000, fillRoster);
 }
 BENCHMARK(Window_ApplyClickToRepaint)
     ->Unit(benchmark::kMillisecond)
@@ -152,20 +186,15 @@ void Window_GroupExtendedRest1000(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        auto file = std::make_unique<PartyFile>();
-        fillRoster(*file, 1000);
-        auto window = std::make_unique<TForm1>(nullptr, executableIn(*file));
-        window->show();
-        waitShown(state, {window.get()});
-        auto* rest = window->findChild<QAbstractButton*>("Button17");
+        auto shown = std::make_unique<ShownWindow>(state, 1000);
+        auto* rest = shown->window.findChild<QAbstractButton*>("Button17");
         state.ResumeTiming();
         rest->click();
-        window->repaint();
+        shown->window.repaint();
         state.PauseTiming();
-        if (file->scalar("SELECT count(*) FROM Table1 WHERE CurHP = TotalHP") != "1000")
+        if (shown->file.scalar("SELECT count(*) FROM Table1 WHERE CurHP = TotalHP") != "1000")
             state.SkipWithError("a character did not rest");
-        window.reset(); // closing the window and removing the file are not part of the step
-        file.reset();
+        shown.reset(); // closing the window and removing the file are not part of the step
         state.ResumeTiming();
     }
 }
@@ -175,29 +204,10 @@ BENCHMARK(Window_GroupExtendedRest1000)
     ->Repetitions(11)
     ->ReportAggregatesOnly(true);
 
-// A party of 50 for the player view: PCs and NPCs, some with conditions.
-void fillParty(const PartyFile& file, int records)
-{
-    file.sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-             std::to_string(records) +
-             ") INSERT INTO Table1 (Name, TotalHP, CurHP, TempHP, Initiative, PC, Dazed, Prone) "
-             "SELECT 'Character ' || i, 4000, 4000 - 50 * i, i % 3, i % 20, i % 4 = 0, i % 2, "
-             "i % 5 = 0 FROM n");
-}
-
 // One Apply from the click to the main window repainted, with the player view closed ...
 void Window_Apply50WithoutPlayerView(benchmark::State& state)
 {
-    PartyFile file;
-    fillParty(file, 50);
-    TForm1 window(nullptr, executableIn(file));
-    window.show();
-    waitShown(state, {&window});
-    const ApplyClick applyDamage(window);
-    for (auto _ : state) {
-        applyDamage();
-        window.repaint();
-    }
+    applyClicksToRepaint(state, 50, fillParty);
 }
 BENCHMARK(Window_Apply50WithoutPlayerView)
     ->Unit(benchmark::kMillisecond)
@@ -209,11 +219,8 @@ BENCHMARK(Window_Apply50WithoutPlayerView)
 // repainted whole after it.
 void Window_Apply50ToPlayerViewRepaint(benchmark::State& state)
 {
-    PartyFile file;
-    fillParty(file, 50);
-    TForm1 window(nullptr, executableIn(file));
-    window.show();
-    waitShown(state, {&window});
+    ShownWindow shown(state, 50, fillParty);
+    TForm1& window = shown.window;
     window.PlayerViewClick();
     forms::PlayerView* view = window.playerView();
     view->resize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
@@ -238,11 +245,8 @@ BENCHMARK(Window_Apply50ToPlayerViewRepaint)
 // itself above.
 void Window_UndoApplyClickToRepaint(benchmark::State& state)
 {
-    PartyFile file;
-    fillRoster(file, 1000);
-    TForm1 window(nullptr, executableIn(file));
-    window.show();
-    waitShown(state, {&window});
+    ShownWindow shown(state, 1000);
+    TForm1& window = shown.window;
     const ApplyClick applyDamage(window);
     for (auto _ : state) {
         state.PauseTiming();
@@ -264,11 +268,8 @@ void Window_UndoGroupExtendedRest1000(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        PartyFile file;
-        fillRoster(file, 1000);
-        TForm1 window(nullptr, executableIn(file));
-        window.show();
-        waitShown(state, {&window});
+        ShownWindow shown(state, 1000);
+        TForm1& window = shown.window;
         window.findChild<QAbstractButton*>("Button17")->click();
         window.repaint();
         state.ResumeTiming();
@@ -292,11 +293,8 @@ void Window_AddNpc1000(benchmark::State& state)
     });
     for (auto _ : state) {
         state.PauseTiming();
-        PartyFile file;
-        fillRoster(file, 10);
-        TForm1 window(nullptr, executableIn(file));
-        window.show();
-        waitShown(state, {&window});
+        ShownWindow shown(state, 10);
+        TForm1& window = shown.window;
         state.ResumeTiming();
         window.Button13Click();
         window.repaint();
@@ -312,14 +310,12 @@ BENCHMARK(Window_AddNpc1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 // current record it moves; over 1,000 records, the roster in initiative order as at the table.
 void Window_NextTurnClickToRepaint(benchmark::State& state)
 {
-    PartyFile file;
-    fillRoster(file, 1000);
-    TForm1 window(nullptr, executableIn(file));
-    window.show();
+    ShownWindow shown(state, 1000);
+    TForm1& window = shown.window;
     window.Button4Click();
     window.TurnOrderClick();
     forms::TurnOrder* turns = window.turnOrder();
-    waitShown(state, {&window, turns});
+    waitShown(state, {turns});
     auto* next = turns->NextButton();
     window.repaint();
     turns->repaint();
@@ -342,14 +338,12 @@ BENCHMARK(Window_NextTurnClickToRepaint)
 // Turn costs beyond it is the turn order's own.
 void Window_CursorMoveToRepaint(benchmark::State& state)
 {
-    PartyFile file;
-    fillRoster(file, 1000);
-    TForm1 window(nullptr, executableIn(file));
-    window.show();
+    ShownWindow shown(state, 1000);
+    TForm1& window = shown.window;
     window.Button4Click();
     window.TurnOrderClick();
     forms::TurnOrder* turns = window.turnOrder();
-    waitShown(state, {&window, turns});
+    waitShown(state, {turns});
     window.repaint();
     turns->repaint();
     int recNo = 0;
@@ -369,13 +363,11 @@ BENCHMARK(Window_CursorMoveToRepaint)
 // The undo of a Next Turn from the key to the repaint of both windows.
 void Window_UndoNextTurnToRepaint(benchmark::State& state)
 {
-    PartyFile file;
-    fillRoster(file, 1000);
-    TForm1 window(nullptr, executableIn(file));
-    window.show();
+    ShownWindow shown(state, 1000);
+    TForm1& window = shown.window;
     window.TurnOrderClick();
     forms::TurnOrder* turns = window.turnOrder();
-    waitShown(state, {&window, turns});
+    waitShown(state, {turns});
     for (auto _ : state) {
         state.PauseTiming();
         window.NextTurnClick();
@@ -397,13 +389,11 @@ BENCHMARK(Window_UndoNextTurnToRepaint)
 // open as well: the cost of following a post.
 void Window_ApplyClickToRepaintWithTurnOrder(benchmark::State& state)
 {
-    PartyFile file;
-    fillRoster(file, 1000);
-    TForm1 window(nullptr, executableIn(file));
-    window.show();
+    ShownWindow shown(state, 1000);
+    TForm1& window = shown.window;
     window.TurnOrderClick();
     forms::TurnOrder* turns = window.turnOrder();
-    waitShown(state, {&window, turns});
+    waitShown(state, {turns});
     const ApplyClick applyDamage(window);
     for (auto _ : state) {
         applyDamage();
