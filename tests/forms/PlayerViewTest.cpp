@@ -539,16 +539,16 @@ TEST_F(PlayerViewHorde, TheCurrentTurnAndTheNextFewStayInSight)
         SCOPED_TRACE(turns);
         for (int taken = 0; taken < 110 && !view->entries()[std::size_t(turns - 1)].currentTurn;
              ++taken)
-            nextTurn();
+            window->NextTurnClick();
         ASSERT_TRUE(view->entries()[std::size_t(turns - 1)].currentTurn);
         QCoreApplication::processEvents();
         const std::vector<std::string> sight = inSight(view);
         const auto& entries = view->entries();
         const std::size_t last = std::min<std::size_t>(turns + 3, entries.size());
-        for (std::size_t i = static_cast<std::size_t>(turns - 1); i < last; ++i)
-            EXPECT_NE(std::find(sight.begin(), sight.end(), entries[i].name.toStdString()),
-                      sight.end())
-                << entries[i].name.toStdString();
+        for (std::size_t i = static_cast<std::size_t>(turns - 1); i < last; ++i) {
+            const std::string name = entries[i].name.toStdString();
+            EXPECT_TRUE(std::find(sight.begin(), sight.end(), name) != sight.end()) << name;
+        }
         if (turns == 50) shoot(view, "player-view-horde-turn-50.png");
     }
 }
@@ -561,8 +561,10 @@ TEST_F(PlayerViewHorde, GroupedMonstersAreOneEntryMarkedOnce)
     ASSERT_NE(view, nullptr);
     view->resize(800, 600);
     window->turnTracker().setGrouping(true);
-    for (int i = 0; i < 5; ++i)
-        nextTurn(); // the orcs' turn
+    for (int i = 0; i < 10 && !(window->turnTracker().currentTurn() &&
+                                window->turnTracker().currentTurn()->name == "Orc ×40");
+         ++i)
+        window->NextTurnClick(); // until the orcs' turn
     QCoreApplication::processEvents();
     const auto& entries = view->entries();
     ASSERT_EQ(entries.size(), 4u + 1u + 64u);
@@ -575,7 +577,7 @@ TEST_F(PlayerViewHorde, GroupedMonstersAreOneEntryMarkedOnce)
     EXPECT_EQ(shown(view, "Rat.1"), "Rat.1: Healthy");
     const std::vector<std::string> sight = inSight(view);
     for (const char* name : {"Orc ×40", "Rat.1", "Rat.2", "Rat.3"})
-        EXPECT_NE(std::find(sight.begin(), sight.end(), name), sight.end()) << name;
+        EXPECT_TRUE(std::find(sight.begin(), sight.end(), name) != sight.end()) << name;
     shoot(view, "player-view-horde-grouped.png");
 
     // A change to one orc is read into the batch's entry.

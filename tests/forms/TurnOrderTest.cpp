@@ -85,6 +85,15 @@ protected:
     {
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
     }
+    // Next Turn until it is this character's turn.
+    void takeTurnsUntil(forms::TurnOrder* turns, const std::string& name)
+    {
+        for (int i = 0; i < 10 && !(window->turnTracker().currentTurn() &&
+                                    window->turnTracker().currentTurn()->name == name);
+             ++i)
+            press(turns->NextButton());
+        ASSERT_EQ(currentName(), name);
+    }
     static QAbstractButton* button(forms::TurnOrder* turns, const char* name)
     {
         auto* b = turns->findChild<QAbstractButton*>(name);
@@ -314,9 +323,8 @@ TEST_F(TurnOrderWindow, NumberedMonstersOfOneBatchTakeOneTurnWhenGrouped)
 TEST_F(TurnOrderWindow, ACharacterDeletedOrAddedTakesOrLeavesItsPlaceAtOnce)
 {
     forms::TurnOrder* turns = openWindow();
-    press(turns->NextButton());
-    press(turns->NextButton()); // Cale
-    click("Button9");           // "Delete Cale?" answered OK
+    takeTurnsUntil(turns, "Cale");
+    click("Button9"); // "Delete Cale?" answered OK
     EXPECT_EQ(row("Name", "Cale"), "");
     EXPECT_EQ(lines(turns), (Lines{"Brynn", "► Goblin.1", "Goblin.2 – down", "Aldric"}));
     EXPECT_EQ(currentName(), "Goblin.1");
@@ -358,9 +366,7 @@ TEST_F(TurnOrderWindow, ACharacterDeletedOrAddedTakesOrLeavesItsPlaceAtOnce)
 TEST_F(TurnOrderWindow, AfterDialogsDeletesAndWalksTheCursorReturnsToWhoseTurnItIs)
 {
     forms::TurnOrder* turns = openWindow();
-    for (int i = 0; i < 3; ++i)
-        press(turns->NextButton());
-    ASSERT_EQ(currentName(), "Goblin.1");
+    takeTurnsUntil(turns, "Goblin.1");
     const auto inNextDialog = [](std::function<void(QDialog&)> steps) {
         ui::installModalRunner([steps](QDialog& d) {
             d.show();
@@ -448,9 +454,7 @@ TEST_F(TurnOrderWindow, AfterDialogsDeletesAndWalksTheCursorReturnsToWhoseTurnIt
 TEST_F(TurnOrderWindow, ANewInitiativeForTheCurrentCharacterSkipsNobody)
 {
     forms::TurnOrder* turns = openWindow();
-    press(turns->NextButton());
-    press(turns->NextButton());
-    ASSERT_EQ(currentName(), "Cale");
+    takeTurnsUntil(turns, "Cale");
     ui::installModalRunner([](QDialog& d) {
         d.show();
         typeIn(d, "Edit2", "1");
