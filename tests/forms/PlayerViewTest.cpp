@@ -579,6 +579,13 @@ TEST_F(PlayerViewHorde, GroupedMonstersAreOneEntryMarkedOnce)
     for (const char* name : {"Orc ×40", "Rat.1", "Rat.2", "Rat.3"})
         EXPECT_TRUE(std::find(sight.begin(), sight.end(), name) != sight.end()) << name;
     shoot(view, "player-view-horde-grouped.png");
+    view->resize(1920, 1080);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view->entries()[4].currentTurn);
+    const std::vector<std::string> onScreen = inSight(view);
+    EXPECT_TRUE(std::find(onScreen.begin(), onScreen.end(), "Orc ×40") != onScreen.end());
+    shoot(view, "player-view-horde-grouped-1920x1080.png");
+    view->resize(800, 600);
 
     // A change to one orc is read into the batch's entry.
     selectRow(4); // Orc.1

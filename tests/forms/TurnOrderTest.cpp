@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -152,6 +153,8 @@ TEST_F(TurnOrderWindow, OpeningMovesNothingAndNoTurnIsMarkedUntilTheFirstIsTaken
     EXPECT_EQ(window->turnTracker().currentTurn(), nullptr);
     EXPECT_TRUE(turns->NextButton()->isEnabled());
     EXPECT_FALSE(button(turns, "PreviousButton")->isEnabled());
+    if (const QByteArray folder = qgetenv("TAVRIX_SHOTS"); !folder.isEmpty())
+        turns->grab().save(QDir(QString::fromLocal8Bit(folder)).filePath("turn-order-start.png"));
     type("Edit1", "2");
     click("Button5");
     EXPECT_EQ(row("CurHP", "Aldric"), "28");
