@@ -1,5 +1,6 @@
 #include "actions/Combatant.h"
 
+#include "actions/Health.h"
 #include "store/Dataset.h"
 
 #include <exception>
@@ -46,7 +47,7 @@ struct Fields {
         c.name = name.value().displayText();
         c.initiative = initiative.value();
         c.npc = !booleanOr(pc.value(), false);
-        c.down = hp.isNull() || integerOr(hp, 1) <= 0;
+        c.down = hp.isNull() || isDown(integerOr(hp, 1));
         return c;
     }
     store::Field id, name, initiative, pc, curHP;

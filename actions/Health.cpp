@@ -4,6 +4,16 @@
 
 namespace actions {
 
+bool isDown(std::int32_t current)
+{
+    return current <= 0;
+}
+
+Health standingOf(std::int32_t current, std::int32_t total)
+{
+    return isDown(current) ? Health::Down : healthOf(current, total);
+}
+
 Health healthOf(std::int32_t current, std::int32_t total)
 {
     const std::int32_t half = total / 2; // truncates toward zero

@@ -42,7 +42,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QShortcut>
 
 namespace {
 
@@ -319,12 +318,15 @@ void TForm1::setUpControls()
         {ui_->Button2, &TForm1::Button2Click},
         {ui_->Button10, &TForm1::Button10Click},
     };
-    // Each click is one step of the history, whatever the handler writes.
+    // Each click is one step of the history, whatever the handler writes; once a turn is
+    // taken, it leaves the cursor on whose turn it is when it moved the cursor or the turn.
     for (const Click& c : clicks)
         connect(c.control, &QAbstractButton::clicked, this,
                 ui::guarded([this, h = c.handler, control = c.control](bool) {
                     const store::HistoryStep step(party.history, stepName(control));
+                    const forms::TurnTracker::Standing before = turnTracker_->standing();
                     (this->*h)();
+                    turnTracker_->returnToTurn(before);
                 }));
     connect(ui_->JvDice1, &ui::DecorativeDie::clicked, this,
             ui::guarded([this] { JvDice1Click(); }));
@@ -335,8 +337,7 @@ void TForm1::setUpControls()
             ui::guarded([this](QAction* item) { N01Click(item); }));
     connect(PopupMenu2, &QMenu::triggered, this,
             ui::guarded([this](QAction* item) { MenuItem11Click(item); }));
-    connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, this,
-            ui::guarded([this] { ReloadClick(); }));
+    addShortcuts({{QKeySequence(Qt::Key_F5), &TForm1::ReloadClick}});
     connect(ui_->DBGridEh1, &ui::DataGrid::changeDropped, this,
             ui::guarded([this] { ReloadClick(); }));
 }

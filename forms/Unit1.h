@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QAbstractButton;
 class QAction;
@@ -149,6 +150,9 @@ private:
         void (TForm1::*handler)();
     };
     void addShortcuts(std::initializer_list<Shortcut> shortcuts);
+    // The same keys in another of the program's windows, running the same handlers.
+    void shareShortcutsWith(QWidget* window);
+    void addShortcut(QWidget* window, const Shortcut& shortcut);
 
     std::string executableFileName_;
     std::unique_ptr<Ui::TForm1> ui_;
@@ -156,6 +160,7 @@ private:
     QPointer<forms::EncounterLog> encounterLog_;
     QPointer<forms::PlayerView> playerView_;
     QPointer<forms::TurnOrder> turnOrder_;
+    std::vector<Shortcut> shortcuts_;
     // Whose turn it is, for the run; declared last, it goes before the datasets it follows.
     std::unique_ptr<forms::TurnTracker> turnTracker_;
 };

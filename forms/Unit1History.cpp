@@ -5,6 +5,7 @@
 #include "forms/Unit1.h"
 
 #include "forms/EncounterLog.h"
+#include "forms/TurnTracker.h"
 #include "store/History.h"
 #include "store/PartyStore.h"
 #include "ui/DataGrid.h"
@@ -52,11 +53,21 @@ QString menuText(const std::string& text)
 
 void TForm1::addShortcuts(std::initializer_list<Shortcut> shortcuts)
 {
-    for (const Shortcut& s : shortcuts) {
-        auto* shortcut = new QShortcut(s.keys, this);
-        connect(shortcut, &QShortcut::activated, this,
-                ui::guarded([this, h = s.handler] { (this->*h)(); }));
-    }
+    shortcuts_.insert(shortcuts_.end(), shortcuts.begin(), shortcuts.end());
+    for (const Shortcut& s : shortcuts)
+        addShortcut(this, s);
+}
+
+void TForm1::shareShortcutsWith(QWidget* window)
+{
+    for (const Shortcut& s : shortcuts_)
+        addShortcut(window, s);
+}
+
+void TForm1::addShortcut(QWidget* window, const Shortcut& s)
+{
+    connect(new QShortcut(s.keys, window), &QShortcut::activated, this,
+            ui::guarded([this, h = s.handler] { (this->*h)(); }));
 }
 
 void TForm1::setUpHistory()
@@ -184,12 +195,16 @@ std::string TForm1::stepName(QAbstractButton* control) const
 
 void TForm1::UndoClick()
 {
+    const forms::TurnTracker::Standing before = turnTracker_->standing();
     moveInHistory(true);
+    turnTracker_->returnToTurn(before);
 }
 
 void TForm1::RedoClick()
 {
+    const forms::TurnTracker::Standing before = turnTracker_->standing();
     moveInHistory(false);
+    turnTracker_->returnToTurn(before);
 }
 
 void TForm1::moveInHistory(bool undoing)

@@ -7,8 +7,16 @@
 
 void TForm1::PlayerViewClick()
 {
-    ui::showOneWindow(playerView_,
-                      [this] { return new forms::PlayerView(ADOTable1, *turnTracker_, this); });
+    // It faces the players: it opens beside the window the master works in without taking the
+    // focus, and answers the main window's keys when the master turns to it.
+    ui::showOneWindow(
+        playerView_,
+        [this] {
+            auto* view = new forms::PlayerView(ADOTable1, *turnTracker_, this);
+            shareShortcutsWith(view);
+            return view;
+        },
+        ui::Activation::KeepFocus);
 }
 
 forms::PlayerView* TForm1::playerView() const
