@@ -60,8 +60,8 @@ TurnStart startTurn(Encounter& encounter, ConditionBoxes& boxes, const Character
 
     std::vector<std::string> log;
     const Character* c = characters.find(character);
+    if (c) start.before = start.after = c->hitPoints;
     if (c && !encounter.isDead(character)) {
-        start.before = start.after = c->hitPoints;
         start.damageByType = ongoingDamageOn(encounter, character);
         std::int64_t total = 0;
         for (const OngoingDamage& d : start.damageByType)
