@@ -1,35 +1,12 @@
 #include "actions/Character.h"
 
+#include "actions/StoredValues.h"
 #include "store/Dataset.h"
 #include "store/PartyStore.h"
-
-#include <exception>
 
 namespace actions {
 
 namespace {
-
-// A value another program stored that cannot be read as a number or a truth reads as the
-// given one: the rules never fail on what a record holds.
-std::int32_t integerOr(const store::Field& field, std::int32_t otherwise)
-{
-    try {
-        return field.asInteger();
-    }
-    catch (const std::exception&) {
-        return otherwise;
-    }
-}
-
-bool booleanOr(const store::Field& field, bool otherwise)
-{
-    try {
-        return field.asBoolean();
-    }
-    catch (const std::exception&) {
-        return otherwise;
-    }
-}
 
 // The fields read, looked up once for a whole roster.
 struct Fields {
@@ -45,13 +22,14 @@ struct Fields {
     Character read() const
     {
         Character c;
-        c.id = integerOr(id, 0);
+        c.id = integerOr(id.value(), 0);
         c.name = name.value().displayText();
         c.initiative = initiative.value();
-        c.pc = booleanOr(pc, false);
-        c.hitPoints = {integerOr(current, 0), integerOr(temporary, 0), integerOr(total, 0)};
+        c.pc = booleanOr(pc.value(), false);
+        c.hitPoints = {integerOr(current.value(), 0), integerOr(temporary.value(), 0),
+                       integerOr(total.value(), 0)};
         for (std::size_t i = 0; i < conditions.size() && i < conditionCount; ++i)
-            c.conditions[i] = booleanOr(conditions[i], false);
+            c.conditions[i] = booleanOr(conditions[i].value(), false);
         return c;
     }
     store::Field id, name, initiative, pc, current, temporary, total;

@@ -13,21 +13,13 @@ namespace {
 using actions::Condition;
 using actions::Duration;
 using actions::Effect;
+using actions_testing::effectOn;
 using actions_testing::Fight;
 using testing_support::errorOf;
 
 Fight twoFighters()
 {
     return Fight({{"Brynn", "15"}, {"Goblin", "10", false}});
-}
-
-Effect condition(std::int64_t target, Condition c, Duration d = Duration::UntilRemoved)
-{
-    Effect e;
-    e.target = target;
-    e.condition = c;
-    e.duration = d;
-    return e;
 }
 
 TEST(Effects, AConditionsBoxIsUntickedWhenTheLastEffectHoldingItEnds)
@@ -55,7 +47,7 @@ TEST(Effects, AConditionsBoxIsUntickedWhenTheLastEffectHoldingItEnds)
             c.tickedByHand;
         std::vector<std::int64_t> ids;
         for (int i = 0; i < c.effects; ++i) {
-            ids.push_back(fight.add(condition(goblin, Condition::Dazed)).added[0].id);
+            ids.push_back(fight.add(effectOn(goblin, Condition::Dazed)).added[0].id);
             EXPECT_TRUE(fight.ticked("Goblin", Condition::Dazed));
         }
         for (std::size_t i = 0; i < c.removeOrder.size(); ++i) {
@@ -72,17 +64,17 @@ TEST(Effects, TheHandTickedBoxIsRememberedAcrossOverlappingEffects)
     Fight fight = twoFighters();
     const std::int64_t goblin = fight.id("Goblin");
     fight.character("Goblin").conditions[static_cast<std::size_t>(Condition::Prone)] = true;
-    const std::int64_t first = fight.add(condition(goblin, Condition::Prone)).added[0].id;
-    const std::int64_t second = fight.add(condition(goblin, Condition::Prone)).added[0].id;
+    const std::int64_t first = fight.add(effectOn(goblin, Condition::Prone)).added[0].id;
+    const std::int64_t second = fight.add(effectOn(goblin, Condition::Prone)).added[0].id;
     fight.remove(first);
-    const std::int64_t third = fight.add(condition(goblin, Condition::Prone)).added[0].id;
+    const std::int64_t third = fight.add(effectOn(goblin, Condition::Prone)).added[0].id;
     fight.remove(second);
     fight.remove(third);
     EXPECT_TRUE(fight.ticked("Goblin", Condition::Prone));
 
     // Once no effect holds it, the master unticks it; the next effect's box is its own.
     fight.character("Goblin").conditions[static_cast<std::size_t>(Condition::Prone)] = false;
-    const std::int64_t fourth = fight.add(condition(goblin, Condition::Prone)).added[0].id;
+    const std::int64_t fourth = fight.add(effectOn(goblin, Condition::Prone)).added[0].id;
     EXPECT_TRUE(fight.ticked("Goblin", Condition::Prone));
     fight.remove(fourth);
     EXPECT_FALSE(fight.ticked("Goblin", Condition::Prone));
@@ -92,8 +84,8 @@ TEST(Effects, EffectsOnOneCharacterDoNotHoldAnothersBox)
 {
     Fight fight = twoFighters();
     const std::int64_t onBrynn =
-        fight.add(condition(fight.id("Brynn"), Condition::Slowed)).added[0].id;
-    fight.add(condition(fight.id("Goblin"), Condition::Slowed));
+        fight.add(effectOn(fight.id("Brynn"), Condition::Slowed)).added[0].id;
+    fight.add(effectOn(fight.id("Goblin"), Condition::Slowed));
     fight.remove(onBrynn);
     EXPECT_FALSE(fight.ticked("Brynn", Condition::Slowed));
     EXPECT_TRUE(fight.ticked("Goblin", Condition::Slowed));
@@ -103,16 +95,16 @@ TEST(Effects, ANewMarkEndsTheOldOne)
 {
     Fight fight = Fight({{"Aria", "20"}, {"Brynn", "15"}, {"Goblin", "10", false}});
     const std::int64_t goblin = fight.id("Goblin");
-    Effect byAria = condition(goblin, Condition::Marked, Duration::EndOfNextTurn);
+    Effect byAria = effectOn(goblin, Condition::Marked, Duration::EndOfNextTurn);
     byAria.source = fight.id("Aria");
     const std::int64_t first = fight.add(byAria).added[0].id;
     // Marks on others and other effects on the goblin stay.
-    Effect onBrynn = condition(fight.id("Brynn"), Condition::Marked);
+    Effect onBrynn = effectOn(fight.id("Brynn"), Condition::Marked);
     onBrynn.source = fight.id("Aria");
     const std::int64_t other = fight.add(onBrynn).added[0].id;
-    const std::int64_t dazed = fight.add(condition(goblin, Condition::Dazed)).added[0].id;
+    const std::int64_t dazed = fight.add(effectOn(goblin, Condition::Dazed)).added[0].id;
 
-    Effect byBrynn = condition(goblin, Condition::Marked);
+    Effect byBrynn = effectOn(goblin, Condition::Marked);
     byBrynn.source = fight.id("Brynn");
     const actions::EffectsChange change = fight.add(byBrynn);
     EXPECT_EQ(change.log, "Goblin: Marked by Brynn; Marked by Aria ends");
@@ -131,7 +123,7 @@ TEST(Effects, AMarkReplacingAHandTickedMarkKeepsTheBoxTheMasters)
 {
     Fight fight = twoFighters();
     fight.character("Goblin").conditions[static_cast<std::size_t>(Condition::Marked)] = true;
-    Effect mark = condition(fight.id("Goblin"), Condition::Marked);
+    Effect mark = effectOn(fight.id("Goblin"), Condition::Marked);
     mark.source = fight.id("Brynn");
     fight.add(mark);
     const std::int64_t second = fight.add(mark).added[0].id;
@@ -142,14 +134,14 @@ TEST(Effects, AMarkReplacingAHandTickedMarkKeepsTheBoxTheMasters)
 TEST(Effects, ADeletedCharacterTakesItsEffectsAndEndsThoseItCaused)
 {
     Fight fight = Fight({{"Aria", "20"}, {"Brynn", "15"}, {"Goblin", "10", false}});
-    Effect mark = condition(fight.id("Goblin"), Condition::Marked);
+    Effect mark = effectOn(fight.id("Goblin"), Condition::Marked);
     mark.source = fight.id("Brynn");
     fight.add(mark);
     Effect stance;
     stance.target = fight.id("Brynn");
     stance.text = "defensive stance";
     fight.add(stance);
-    Effect slowed = condition(fight.id("Aria"), Condition::Slowed, Duration::SaveEnds);
+    Effect slowed = effectOn(fight.id("Aria"), Condition::Slowed, Duration::SaveEnds);
     slowed.source = fight.id("Goblin");
     const std::int64_t kept = fight.add(slowed).added[0].id;
     actions::addRechargePower(fight.encounter, fight.characters(), fight.id("Brynn"), "Rally", 6);
@@ -170,10 +162,10 @@ TEST(Effects, ADeletedCharacterTakesItsEffectsAndEndsThoseItCaused)
 TEST(Effects, RecordsAnotherProgramDeletedAreForgotten)
 {
     Fight fight = twoFighters();
-    Effect mark = condition(fight.id("Brynn"), Condition::Marked);
+    Effect mark = effectOn(fight.id("Brynn"), Condition::Marked);
     mark.source = fight.id("Goblin");
     fight.add(mark);
-    fight.add(condition(fight.id("Goblin"), Condition::Dazed));
+    fight.add(effectOn(fight.id("Goblin"), Condition::Dazed));
     fight.encounter.deathSaves[fight.id("Goblin")] = {1, false, false};
     std::erase_if(fight.roster, [](const actions::Character& c) { return c.name == "Goblin"; });
 
@@ -193,7 +185,7 @@ TEST(Effects, WhatIsNoEffectIsRefused)
     Fight fight = twoFighters();
     const std::int64_t goblin = fight.id("Goblin");
     const auto with = [&](auto change) {
-        Effect e = condition(goblin, Condition::Dazed);
+        Effect e = effectOn(goblin, Condition::Dazed);
         change(e);
         return e;
     };
@@ -246,10 +238,10 @@ TEST(Effects, WhatIsNoEffectIsRefused)
 TEST(Effects, EachNewEffectHasAnIdAboveEveryOther)
 {
     Fight fight = twoFighters();
-    const std::int64_t a = fight.add(condition(fight.id("Goblin"), Condition::Dazed)).added[0].id;
-    const std::int64_t b = fight.add(condition(fight.id("Goblin"), Condition::Prone)).added[0].id;
+    const std::int64_t a = fight.add(effectOn(fight.id("Goblin"), Condition::Dazed)).added[0].id;
+    const std::int64_t b = fight.add(effectOn(fight.id("Goblin"), Condition::Prone)).added[0].id;
     fight.remove(b);
-    const std::int64_t c = fight.add(condition(fight.id("Goblin"), Condition::Blinded)).added[0].id;
+    const std::int64_t c = fight.add(effectOn(fight.id("Goblin"), Condition::Blinded)).added[0].id;
     EXPECT_LT(a, b);
     EXPECT_GT(c, a);
     EXPECT_EQ(fight.encounter.effect(c)->addedInTurn, fight.encounter.turn);

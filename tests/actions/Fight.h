@@ -58,6 +58,17 @@ private:
         std::make_shared<std::deque<std::pair<int, int>>>();
 };
 
+// An effect on the target with this condition and duration, the rest as the dialog leaves it.
+inline actions::Effect effectOn(std::int64_t target, actions::Condition condition,
+                                actions::Duration duration = actions::Duration::UntilRemoved)
+{
+    actions::Effect e;
+    e.target = target;
+    e.condition = condition;
+    e.duration = duration;
+    return e;
+}
+
 inline store::Value initiativeValue(const std::string& text)
 {
     if (text == "NULL") return {};

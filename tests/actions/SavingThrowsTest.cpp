@@ -20,10 +20,7 @@ using testing_support::errorOf;
 
 Effect saveEnds(std::int64_t target, Condition condition, std::int32_t bonus = 0)
 {
-    Effect e;
-    e.target = target;
-    e.condition = condition;
-    e.duration = Duration::SaveEnds;
+    Effect e = actions_testing::effectOn(target, condition, Duration::SaveEnds);
     e.saveBonus = bonus;
     return e;
 }
