@@ -2,9 +2,6 @@
 
 #include "actions/Wording.h"
 
-#include <algorithm>
-#include <cctype>
-
 namespace actions {
 
 namespace {
@@ -23,28 +20,28 @@ std::vector<std::string> parts(const Effect& effect, const Characters& character
     }
     const std::string_view text = wording::trimmed(effect.text);
     if (!text.empty()) out.emplace_back(text);
+    // "Ongoing" and "Regeneration" begin the name with a capital, as a condition does.
+    const auto word = [&](const char* lower, const char* capital) {
+        return std::string(out.empty() ? capital : lower);
+    };
     if (effect.ongoing) {
         const std::string_view type = wording::trimmed(effect.ongoing->type);
-        std::string ongoing = "ongoing";
-        if (numbers) ongoing += " " + std::to_string(effect.ongoing->amount);
-        ongoing += " " + std::string(type.empty() && !numbers ? "damage" : type);
-        while (!ongoing.empty() && ongoing.back() == ' ')
-            ongoing.pop_back();
-        out.push_back(std::move(ongoing));
+        std::vector<std::string> ongoing = {word("ongoing", "Ongoing")};
+        if (numbers) ongoing.push_back(std::to_string(effect.ongoing->amount));
+        ongoing.emplace_back(type.empty() && !numbers ? "damage" : type);
+        out.push_back(wording::joined(ongoing, " "));
     }
-    if (effect.regeneration > 0)
-        out.push_back(numbers ? "regeneration " + std::to_string(effect.regeneration)
-                              : "regeneration");
+    if (effect.regeneration > 0) {
+        std::string regeneration = word("regeneration", "Regeneration");
+        if (numbers) regeneration += " " + std::to_string(effect.regeneration);
+        out.push_back(std::move(regeneration));
+    }
     return out;
 }
 
 std::string name(const Effect& effect, const Characters& characters, bool numbers)
 {
-    std::string text = wording::listed(parts(effect, characters, numbers));
-    // "ongoing" and "regeneration" begin the name with a capital, as a condition does.
-    if (!text.empty() && (text.rfind("ongoing", 0) == 0 || text.rfind("regeneration", 0) == 0))
-        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-    return text;
+    return wording::listed(parts(effect, characters, numbers));
 }
 
 std::string followUpName(const FollowUp& followUp)

@@ -5,6 +5,8 @@
 #include "store/Error.h"
 
 #include <algorithm>
+#include <set>
+#include <utility>
 
 namespace actions {
 
@@ -82,8 +84,14 @@ std::vector<Effect> endEffects(Encounter& encounter, ConditionBoxes& boxes,
     for (Effect& effect : encounter.effects)
         (ends(effect) ? ended : kept).push_back(std::move(effect));
     encounter.effects = std::move(kept);
+    if (ended.empty()) return ended;
+    // The conditions still held, looked up once: a new fight may end thousands of effects.
+    std::set<std::pair<std::int64_t, Condition>> held;
+    for (const Effect& effect : encounter.effects)
+        if (effect.condition) held.emplace(effect.target, *effect.condition);
     for (const Effect& effect : ended)
-        release(encounter, boxes, effect.target, effect.condition, effect.keepsBox);
+        if (effect.condition && !effect.keepsBox && !held.count({effect.target, *effect.condition}))
+            boxes.set(effect.target, *effect.condition, false);
     return ended;
 }
 

@@ -141,8 +141,11 @@ TurnStep newEncounter(Encounter& encounter, TurnOrder& order, ConditionBoxes& bo
     TurnStep step;
     step.encounterEnd = endEncounter(encounter, boxes, characters);
     order.update(combatantsInOrder(characters, encounter));
-    order.newEncounter();
-    beginTurn(step, encounter, order, boxes, characters, roll);
+    // At round 1's first turn already, that turn has begun: it does not begin twice.
+    if (order.newEncounter())
+        beginTurn(step, encounter, order, boxes, characters, roll);
+    else
+        encounter.position = order.position();
     return step;
 }
 

@@ -63,7 +63,7 @@ TurnStep followRoster(Encounter& encounter, TurnOrder& order, ConditionBoxes& bo
                       const Characters& characters, const RollDie& roll);
 
 // New Encounter: the fight ends (endEncounter), and round 1 begins with the first in order,
-// whose turn starts as any other.
+// whose turn starts as any other (unless it is that turn already).
 TurnStep newEncounter(Encounter& encounter, TurnOrder& order, ConditionBoxes& boxes,
                       const Characters& characters, const RollDie& roll);
 

@@ -298,6 +298,8 @@ TEST(EffectDurations, TheTurnCountGrowsWithEveryTurnBegun)
     EXPECT_EQ(fight.encounter.turn, 5);
     fight.newEncounter();
     EXPECT_EQ(fight.encounter.turn, 6);
+    fight.newEncounter(); // at round 1's first turn already
+    EXPECT_EQ(fight.encounter.turn, 6);
     EXPECT_EQ(fight.encounter.position, fight.order.position());
     fight.next(); // the goblin acts after Aria now
     fight.next();
