@@ -1,35 +1,12 @@
 #include "actions/Combatant.h"
 
 #include "actions/Health.h"
+#include "actions/StoredValues.h"
 #include "store/Dataset.h"
-
-#include <exception>
 
 namespace actions {
 
 namespace {
-
-// A value that cannot be read as a number (a text another program stored) leaves the order
-// standing: the turn order never fails on what a record holds.
-std::int32_t integerOr(const store::Value& value, std::int32_t otherwise)
-{
-    try {
-        return value.toInteger();
-    }
-    catch (const std::exception&) {
-        return otherwise;
-    }
-}
-
-bool booleanOr(const store::Value& value, bool otherwise)
-{
-    try {
-        return value.toBoolean();
-    }
-    catch (const std::exception&) {
-        return otherwise;
-    }
-}
 
 // The fields read, looked up once for a whole roster.
 struct Fields {
