@@ -50,7 +50,8 @@ TEST_F(MainWindow, AWriteLockHeldByAnotherProgramIsReportedAndNothingIsLost)
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text,
               "Another program is using the party file, so the change could not be saved yet; it "
-              "is kept and will be tried again with the next save.");
+              "is kept: close the other program, and the next action or move in the roster saves "
+              "it (F5 drops it)");
     EXPECT_EQ(window->ADOTable1.state(), store::DatasetState::Edit);
     EXPECT_EQ(window->ADOTable1.fieldByName("CurHP").asInteger(), 25);
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
