@@ -21,26 +21,12 @@ namespace {
 
 using testing_support::errorOf;
 using testing_support::PartyFile;
+using testing_support::scalarOf;
 namespace fs = std::filesystem;
 
 const char* const threeHundred =
     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
     "INSERT INTO Table1 (Name, CurHP, TotalHP, PC) SELECT 'Hero ' || i, 30, 40, 1 FROM n";
-
-std::string scalarOf(const fs::path& file, const std::string& query)
-{
-    sqlite3* db = nullptr;
-    std::string value = "unreadable";
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, query.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
-            sqlite3_step(stmt) == SQLITE_ROW)
-            value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        sqlite3_finalize(stmt);
-    }
-    sqlite3_close(db);
-    return value;
-}
 
 TEST(PartyBackup, ABackupAfterACrashMidStepHoldsThePartyAsBeforeTheStep)
 {

@@ -51,16 +51,7 @@ void damage(store::PartyStore& party, int curHP)
 std::string curHPOfCopy(const PartyFile& file, const fs::path& copy)
 {
     fs::copy_file(file.path(), copy, fs::copy_options::overwrite_existing);
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* stmt = nullptr;
-    std::string value = "unreadable";
-    if (sqlite3_prepare_v2(db, "SELECT CurHP FROM Table1", -1, &stmt, nullptr) == SQLITE_OK &&
-        sqlite3_step(stmt) == SQLITE_ROW)
-        value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    return value;
+    return testing_support::scalarOf(copy, "SELECT CurHP FROM Table1");
 }
 
 TEST(PartyFileJournal, NewFilesKeepARollbackJournalWithEveryCommitFlushed)
@@ -298,6 +289,20 @@ const std::vector<std::string> backupChanges = {
     "INSERT INTO Inventory (Name, Item, Weight) VALUES ('Cael', 'Rope', 5)",
 };
 
+// The party open in the program, and a backup of it taken then.
+struct PartyAndBackup {
+    PartyFile file;
+    store::PartyStore store;
+    store::Dataset& roster = store.ADOTable1;
+    fs::path backup = file.folder() / "backup.mdb";
+    PartyAndBackup()
+    {
+        file.sql(party);
+        file.open(store);
+        fs::copy_file(file.path(), backup);
+    }
+};
+
 void goTo(store::Dataset& roster, const std::string& name)
 {
     for (int recNo = 0; recNo < roster.recordCount(); ++recNo) {
@@ -342,14 +347,8 @@ void groupAddActionPoint(store::PartyStore& store)
 TEST(PartyFileJournal, ARestoreWithTheSameChangeCounterIsNeverWrittenOver)
 {
     using namespace restore;
-    PartyFile file;
-    file.sql(party);
-    store::PartyStore store;
-    file.open(store);
-    auto& roster = store.ADOTable1;
-    const fs::path backup = file.folder() / "backup.mdb";
-    fs::copy_file(file.path(), backup);
-
+    PartyAndBackup scene;
+    auto& [file, store, roster, backup] = scene;
     goTo(roster, "Aldric");
     hit(roster, 5);
     groupAddActionPoint(store);
@@ -394,13 +393,8 @@ TEST(PartyFileJournal, ARestoreWithAHigherChangeCounterIsReadAsAnotherProgramsCh
     for (const Case c : {Case{"ahead of the program's own changes", false},
                          Case{"at the counter the program read after another's change", true}}) {
         SCOPED_TRACE(c.label);
-        PartyFile file;
-        file.sql(party);
-        store::PartyStore store;
-        file.open(store);
-        auto& roster = store.ADOTable1;
-        const fs::path backup = file.folder() / "backup.mdb";
-        fs::copy_file(file.path(), backup);
+        PartyAndBackup scene;
+        auto& [file, store, roster, backup] = scene;
         goTo(roster, "Aldric");
         hit(roster, 5);
         hit(roster, 5);

@@ -6,6 +6,7 @@
 #include "store/PartyStore.h"
 #include "store/Statement.h"
 #include "store/Transaction.h"
+#include "tests/support/BoundByPermissions.h"
 #include "tests/support/CrashedStep.h"
 #include "tests/support/ErrorOf.h"
 #include "tests/support/PartyFixture.h"

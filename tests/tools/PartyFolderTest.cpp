@@ -8,6 +8,7 @@
 #include "store/Error.h"
 #include "store/PartySchema.h"
 #include "store/PartyStore.h"
+#include "tests/support/BoundByPermissions.h"
 #include "tests/support/CrashedStep.h"
 #include "tests/support/ErrorOf.h"
 #include "tests/support/PartyFixture.h"
