@@ -194,6 +194,13 @@ TForm1::TForm1(QWidget* parent, std::string executableFileName)
     setUpControls();
     setUpHistory();
     setUpTurns();
+    // What the party file's connection notices on the way (the party's latest changes held
+    // back by another program) is shown once the action that met it has returned.
+    ADOConnection1.setNoticeHandler([this](const std::string& text) {
+        QMetaObject::invokeMethod(
+            this, [this, notice = QString::fromStdString(text)] { ui::showMessage(this, notice); },
+            Qt::QueuedConnection);
+    });
     ui::guarded([this] { FormCreate(); })();
 }
 

@@ -119,7 +119,8 @@ SoakLog readLog(const std::string& path)
         if (message == conflict)
             ++log.conflicts;
         else if (message == "Another program is using the party file, so the change could not be "
-                            "saved yet; it is kept and will be tried again with the next save")
+                            "saved yet; it is kept: close the other program, and the next action "
+                            "or move in the roster saves it (F5 drops it)")
             ++log.locked;
         else
             ++log.other;
