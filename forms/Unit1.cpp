@@ -438,10 +438,11 @@ bool TForm1::Edit1KeyDown(int key)
 void TForm1::DBGridEh1DrawColumnCell(ui::DataGrid& grid, const QRect& rect, int dataCol,
                                      const ui::GridColumn& column, const ui::CellState& state)
 {
-    const actions::Health health = actions::healthOf(ADOTable1);
-    grid.canvasBrushColor(storedColor(health == actions::Health::Healthy    ? clPaleBlue
-                                      : health == actions::Health::Bloodied ? clRed
-                                                                            : clAqua));
+    // A record whose hit points are no number keeps the grid's plain colour.
+    if (const std::optional<actions::Health> health = actions::healthOf(ADOTable1))
+        grid.canvasBrushColor(storedColor(*health == actions::Health::Healthy    ? clPaleBlue
+                                          : *health == actions::Health::Bloodied ? clRed
+                                                                                 : clAqua));
     grid.canvasFontColor(storedColor(clBlack));
     grid.defaultDrawColumnCell(rect, dataCol, column, state);
 }
