@@ -380,8 +380,9 @@ void TForm1::giveConditionHints()
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    // A condition ticked and not yet posted is written as leaving the record would write it.
-    ui::guarded([this] { ADOTable1.settle(); })();
+    // A condition ticked and not yet posted is written as leaving the record would write it;
+    // a record only begun by a tick on an empty roster is no character and is dropped.
+    ui::guarded([this] { postPendingChange(); })();
     QWidget::closeEvent(event);
 }
 
@@ -603,15 +604,15 @@ void TForm1::Button17Click()
 // again after them, which would drop a condition ticked and not yet posted: a change of a
 // stored character is posted first. Should that post be refused, the error is shown and no
 // dialog opens. A new record that was only begun (a box ticked on an empty roster) is no
-// character yet: it stays pending, to be dropped by the reopen after OK.
-void TForm1::settleBeforeDialog()
+// character yet: it stays pending, to be dropped by the reopen after OK or at the close.
+void TForm1::postPendingChange()
 {
     if (ADOTable1.state() == store::DatasetState::Edit) ADOTable1.settle();
 }
 
 void TForm1::Button1Click()
 {
-    settleBeforeDialog();
+    postPendingChange();
     TForm2 dialog(this, ADOConnection1, ADOTable1);
     dialog.CharID = 0;
     if (ui::showModal(dialog) == ui::mrOk) ADOTable1.reopen();
@@ -619,7 +620,7 @@ void TForm1::Button1Click()
 
 void TForm1::Button3Click()
 {
-    settleBeforeDialog();
+    postPendingChange();
     TForm2 dialog(this, ADOConnection1, ADOTable1);
     dialog.CharID = ADOTable1.fieldByName("ID").asInteger();
     if (ui::showModal(dialog) == ui::mrOk) ADOTable1.reopen();
@@ -627,7 +628,7 @@ void TForm1::Button3Click()
 
 void TForm1::Button13Click()
 {
-    settleBeforeDialog();
+    postPendingChange();
     TForm4 dialog(this, ADOConnection1);
     if (ui::showModal(dialog) == ui::mrOk) ADOTable1.reopen();
 }

@@ -137,7 +137,7 @@ private:
     void setUpGrid();
     void giveConditionHints();
     void healBy(std::int32_t amount); // puts a surge into the heal edit and applies it
-    void settleBeforeDialog();
+    void postPendingChange();         // of a stored character, not of a record only begun
     void setUpHistory();
     void moveInHistory(bool undoing);
     void readAgain(); // every dataset, keeping the current character and the roster's order
