@@ -98,6 +98,32 @@ TEST_F(MainWindowEditing, AddedCharactersAndNpcsShowInTheReopenedRoster)
     EXPECT_TRUE(boxes.shown.empty());
 }
 
+// A batch refused part-way says how many NPCs were added and why the rest were not, in a real
+// box that takes the focus; the ones added show in the roster.
+TEST_F(MainWindowEditing, ABatchRefusedPartWaySaysHowManyWereAdded)
+{
+    const QString base(252, 'n'); // with ".100" one character past what a name holds
+    inNextDialog([&](QDialog& d) {
+        typeIn(d, "Edit1", base);
+        typeIn(d, "Edit3", "15");
+        auto* spin = d.findChild<ui::SpinEdit*>("SpinEdit1");
+        spin->setFocus();
+        spin->selectAll();
+        QTest::keyClicks(spin, "120");
+        press(d, "Button1");
+    });
+    testing_support::RealMessageBoxes real;
+    click("Button13");
+    ASSERT_EQ(real.shown.size(), 1u);
+    EXPECT_EQ(real.shown[0].text.toStdString(),
+              "99 of the 120 NPCs were added. Number 100 was refused: Name is longer than 255 "
+              "characters, so the change was not saved. The 20 after it were not added.");
+    EXPECT_TRUE(real.shown[0].hadFocus);
+    EXPECT_EQ(dialogResult, ui::mrOk);
+    EXPECT_EQ(file.scalar("SELECT count(*) FROM Table1 WHERE PC = 0 AND Name LIKE 'nnn%'"), "99");
+    EXPECT_EQ(window->ADOTable1.recordCount(), 3 + 99);
+}
+
 TEST_F(MainWindowEditing, EditCharResetsCurrentHitPointsAndKeepsTemporaryOnes)
 {
     file.sql("UPDATE Table1 SET TempHP = 6 WHERE Name = 'Aldric'");
