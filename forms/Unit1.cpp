@@ -623,7 +623,10 @@ void TForm1::Button3Click()
     postPendingChange();
     TForm2 dialog(this, ADOConnection1, ADOTable1);
     dialog.CharID = ADOTable1.fieldByName("ID").asInteger();
-    if (ui::showModal(dialog) == ui::mrOk) ADOTable1.reopen();
+    if (ui::showModal(dialog) == ui::mrOk)
+        ADOTable1.reopen();
+    else if (dialog.recordOutdated())
+        readAgain(); // so that the next Edit Char shows what the other program left
 }
 
 void TForm1::Button13Click()

@@ -270,6 +270,12 @@ void Dataset::requireUnchanged(const std::vector<std::string>& fieldNames)
     if (rc != SQLITE_ROW) throw Error(conflictMessage());
 }
 
+bool Dataset::currentStored()
+{
+    requireActive();
+    return cursor_ >= 0 && rowExists(view_[static_cast<std::size_t>(cursor_)]->rowid);
+}
+
 void Dataset::bindHeldAsRead(sqlite3_stmt* stmt, int first, const Row& row,
                              const std::vector<int>& fieldsToCompare) const
 {
