@@ -253,7 +253,8 @@ void TForm1::setUpControls()
     for (const Name& n : accessibleNames)
         if (auto* w = findChild<QWidget*>(n.control)) w->setAccessibleName(n.name);
 
-    for (QLineEdit* edit : {ui_->Edit1, ui_->Edit2, ui_->Edit3})
+    // Enter in the hit-point edits; Ctrl+Z and Ctrl+Y in every edit (Unit1History.cpp).
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
         edit->installEventFilter(this);
 
     ui_->DBNavigator1->setDataSource(&DataSource1);
@@ -319,13 +320,10 @@ void TForm1::setUpControls()
         {ui_->Button2, &TForm1::Button2Click},
         {ui_->Button10, &TForm1::Button10Click},
     };
-    // Each click is one step of the history, whatever the handler writes.
     for (const Click& c : clicks)
         connect(c.control, &QAbstractButton::clicked, this,
-                ui::guarded([this, h = c.handler, control = c.control](bool) {
-                    const store::HistoryStep step(party.history, stepName(control));
-                    (this->*h)();
-                }));
+                ui::guarded(
+                    [this, h = c.handler, control = c.control](bool) { runAsStep(control, h); }));
     connect(ui_->JvDice1, &ui::DecorativeDie::clicked, this,
             ui::guarded([this] { JvDice1Click(); }));
     connect(ui_->Dice, &QAbstractButton::clicked, this, ui::guarded([this](bool) { DiceClick(); }));
@@ -417,6 +415,8 @@ void TForm1::DBCheckBoxEh1Click(ui::DBCheckBox* sender)
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::ShortcutOverride && leavesHistoryKeyToWindow(watched, event))
+        return true;
     if (event->type() == QEvent::KeyPress &&
         (watched == ui_->Edit1 || watched == ui_->Edit2 || watched == ui_->Edit3)) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -431,8 +431,7 @@ bool TForm1::Edit1KeyDown(int key)
 {
     // Enter with any Shift, Ctrl or Alt state applies what was typed.
     if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
-    const store::HistoryStep step(party.history, stepName(ui_->Button5));
-    Button5Click();
+    runAsStep(ui_->Button5, &TForm1::Button5Click);
     return true;
 }
 
@@ -483,11 +482,15 @@ void TForm1::Button5Click()
     actions::applyHitPoints(
         ADOTable1, {damage, heal, temporary}, [&](const actions::EnteredText& entered) {
             QLineEdit* edit = edits[static_cast<int>(entered.entry)];
-            if (!entered.numeric)
-                ui::showWarning(this,
-                                QString::fromStdString(actions::notNumericMessage(entered.text)));
-            edit->clear();
-            if (!entered.numeric) edit->setFocus();
+            if (entered.numeric) {
+                // Applied: emptied with the edit's own undo, so that Ctrl+Z in it undoes the
+                // step instead of typing the number back.
+                edit->setText(QString());
+                return;
+            }
+            ui::showWarning(this, QString::fromStdString(actions::notNumericMessage(entered.text)));
+            edit->clear(); // not applied: Ctrl+Z in the edit gives the text back to put right
+            edit->setFocus();
         });
 }
 
@@ -575,29 +578,37 @@ void TForm1::Button25Click()
     actions::useDailyItemPower(ADOTable1);
 }
 
+// A group action runs the personal one on every player character; its step says how many.
+void TForm1::forEachPlayerCharacter(void (TForm1::*personalAction)())
+{
+    party.history.ranOn("Table1",
+                        actions::forEachPlayerCharacter(
+                            ADOTable1, [this, personalAction] { (this->*personalAction)(); }));
+}
+
 void TForm1::Button22Click()
 {
-    actions::forEachPlayerCharacter(ADOTable1, [this] { Button12Click(); });
+    forEachPlayerCharacter(&TForm1::Button12Click);
 }
 void TForm1::Button21Click()
 {
-    actions::forEachPlayerCharacter(ADOTable1, [this] { Button14Click(); });
+    forEachPlayerCharacter(&TForm1::Button14Click);
 }
 void TForm1::Button20Click()
 {
-    actions::forEachPlayerCharacter(ADOTable1, [this] { Button15Click(); });
+    forEachPlayerCharacter(&TForm1::Button15Click);
 }
 void TForm1::Button19Click()
 {
-    actions::forEachPlayerCharacter(ADOTable1, [this] { Button16Click(); });
+    forEachPlayerCharacter(&TForm1::Button16Click);
 }
 void TForm1::Button18Click()
 {
-    actions::forEachPlayerCharacter(ADOTable1, [this] { Button6Click(); });
+    forEachPlayerCharacter(&TForm1::Button6Click);
 }
 void TForm1::Button17Click()
 {
-    actions::forEachPlayerCharacter(ADOTable1, [this] { Button11Click(); });
+    forEachPlayerCharacter(&TForm1::Button11Click);
 }
 
 // The character and NPC dialogs write with statements of their own and the roster is read
@@ -615,7 +626,10 @@ void TForm1::Button1Click()
     postPendingChange();
     TForm2 dialog(this, ADOConnection1, ADOTable1);
     dialog.CharID = 0;
-    if (ui::showModal(dialog) == ui::mrOk) ADOTable1.reopen();
+    if (ui::showModal(dialog) == ui::mrOk)
+        ADOTable1.reopen();
+    else
+        party.history.dropIfUnchanged();
 }
 
 void TForm1::Button3Click()
@@ -623,23 +637,31 @@ void TForm1::Button3Click()
     postPendingChange();
     TForm2 dialog(this, ADOConnection1, ADOTable1);
     dialog.CharID = ADOTable1.fieldByName("ID").asInteger();
-    if (ui::showModal(dialog) == ui::mrOk)
+    if (ui::showModal(dialog) == ui::mrOk) {
         ADOTable1.reopen();
-    else if (dialog.recordOutdated())
-        readAgain(); // so that the next Edit Char shows what the other program left
+        return;
+    }
+    party.history.dropIfUnchanged();
+    if (dialog.recordOutdated()) readAgain(); // the next Edit Char shows what is stored now
 }
 
 void TForm1::Button13Click()
 {
     postPendingChange();
     TForm4 dialog(this, ADOConnection1);
-    if (ui::showModal(dialog) == ui::mrOk) ADOTable1.reopen();
+    if (ui::showModal(dialog) == ui::mrOk)
+        ADOTable1.reopen();
+    else
+        party.history.dropIfUnchanged();
 }
 
 void TForm1::Button9Click()
 {
     const std::string name = ADOTable1.fieldByName("Name").value().toString();
-    if (!ui::confirm(this, QString::fromStdString("Delete " + name + "?"))) return;
+    if (!ui::confirm(this, QString::fromStdString("Delete " + name + "?"))) {
+        party.history.dropIfUnchanged();
+        return;
+    }
     ADOTable1.deleteRecord();
     // The party's sums would otherwise go on counting the deleted character's coins.
     ADOTable2.reopen();
@@ -690,7 +712,10 @@ void TForm1::Button2Click()
 void TForm1::Button10Click()
 {
     const std::string item = ADOTable3.fieldByName("Item").value().toString();
-    if (ui::confirm(this, QString::fromStdString("Delete " + item + "?"))) ADOTable3.deleteRecord();
+    if (ui::confirm(this, QString::fromStdString("Delete " + item + "?")))
+        ADOTable3.deleteRecord();
+    else
+        party.history.dropIfUnchanged();
     ADOTable4.reopen();
 }
 
