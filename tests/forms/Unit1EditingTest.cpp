@@ -6,7 +6,6 @@
 #include "ui/DBCheckBox.h"
 #include "ui/DBText.h"
 #include "ui/ModalDialogs.h"
-#include "ui/SpinEdit.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -84,10 +83,7 @@ TEST_F(MainWindowEditing, AddedCharactersAndNpcsShowInTheReopenedRoster)
     inNextDialog([](QDialog& d) {
         typeIn(d, "Edit1", "Orc");
         typeIn(d, "Edit3", "15");
-        auto* spin = d.findChild<ui::SpinEdit*>("SpinEdit1");
-        spin->setFocus();
-        spin->selectAll();
-        QTest::keyClicks(spin, "3");
+        typeQuantity(d, "3");
         press(d, "Button1");
     });
     click("Button13");
@@ -106,10 +102,7 @@ TEST_F(MainWindowEditing, ABatchRefusedPartWaySaysHowManyWereAdded)
     inNextDialog([&](QDialog& d) {
         typeIn(d, "Edit1", base);
         typeIn(d, "Edit3", "15");
-        auto* spin = d.findChild<ui::SpinEdit*>("SpinEdit1");
-        spin->setFocus();
-        spin->selectAll();
-        QTest::keyClicks(spin, "120");
+        typeQuantity(d, "120");
         press(d, "Button1");
     });
     testing_support::RealMessageBoxes real;

@@ -8,7 +8,6 @@
 #include "tests/support/RealMessageBoxes.h"
 #include "ui/DBCheckBox.h"
 #include "ui/ModalDialogs.h"
-#include "ui/SpinEdit.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -163,10 +162,7 @@ TEST_F(MainWindowHistory, EachKindOfStepIsUndoneAndRedoneFromTheKeyboard)
              t.inNextDialog([](QDialog& d) {
                  typeIn(d, "Edit1", "Orc");
                  typeIn(d, "Edit3", "15");
-                 auto* spin = d.findChild<ui::SpinEdit*>("SpinEdit1");
-                 spin->setFocus();
-                 spin->selectAll();
-                 QTest::keyClicks(spin, "3");
+                 typeQuantity(d, "3");
                  press(d, "Button1");
              });
              t.click("Button13");
