@@ -705,7 +705,10 @@ void TForm1::Button2Click()
         {ADOTable1.fieldByName("Name").value(), store::Value(""), store::Value(std::int32_t{0})});
     ADOTable3.edit();
     TForm3 dialog(this, DataSource3);
-    if (ui::showModal(dialog) == ui::mrOk) ADOTable3.post();
+    if (ui::showModal(dialog) == ui::mrOk)
+        ADOTable3.post();
+    else
+        party.history.dropIfUnchanged(); // the item added was taken out again
     ADOTable4.reopen();
 }
 

@@ -231,8 +231,9 @@ void TForm1::moveInHistory(bool undoing)
     if (move == store::History::Move::NotKept) showLogQuietly();
     if (move != store::History::Move::Done) return;
     const store::Step* moved = undoing ? party.history.nextRedo() : party.history.nextUndo();
-    // A turn step wrote nothing to the file, and has put the roster's cursor where it belongs.
-    if (moved && moved->memory) return;
+    // A turn step wrote nothing to the file, and has put the roster's cursor where it belongs;
+    // a step that changed nothing has nothing to read again.
+    if (moved && (moved->memory || moved->noChange)) return;
     // A few characters changed in place are read again alone, quick enough to follow every
     // key press; a step that added or removed records, or changed items, reads everything.
     std::vector<std::int64_t> rowids;

@@ -313,6 +313,20 @@ TEST_F(MainWindowHistory, AnActionThatChangesNothingIsAStepOfItsOwn)
     click("Button6");
     EXPECT_FALSE(history().canRedo());
     EXPECT_TRUE(boxes.texts().empty());
+
+    // A dialog cancelled or a deletion declined was no action: it leaves no step.
+    const std::size_t steps = history().steps().size();
+    for (const char* button : {"Button1", "Button3", "Button13", "Button2"}) {
+        SCOPED_TRACE(button);
+        inNextDialog([](QDialog& d) { press(d, "Button2"); });
+        click(button);
+    }
+    boxes.answers = {ui::mrCancel, ui::mrCancel};
+    click("Button9");
+    window->ADOTable3.first();
+    click("Button10");
+    EXPECT_EQ(boxes.texts(), (std::vector<QString>{"Delete Aldric?", "Delete Sword?"}));
+    EXPECT_EQ(history().steps().size(), steps);
 }
 
 // A condition ticked and not yet posted is a step of its own, posted before the next action's
