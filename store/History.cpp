@@ -602,9 +602,9 @@ std::string History::changesOf(const RowChange& row)
 // first says how many records it ran on ("Group Short Rest: 4 characters; Aria: ...").
 std::string History::describe(const Step& step, const std::optional<std::pair<int, int>>& ranOn)
 {
-    const auto counted = [this](int table, int count) {
+    const auto counted = [this](int table, int count, const char* more = " ") {
         const Table& t = tableInfo(table);
-        return std::to_string(count) + " " + (count == 1 ? t.singular : t.plural);
+        return std::to_string(count) + more + (count == 1 ? t.singular : t.plural);
     };
     std::string text = step.name + ": ";
     if (ranOn) {
@@ -634,8 +634,12 @@ std::string History::describe(const Step& step, const std::optional<std::pair<in
         }
     }
     for (const auto& [key, count] : counts) {
-        const char* what[] = {" added", " more changed", " deleted"};
-        parts += (parts.empty() ? "" : "; ") + counted(key.first, count) + what[key.second];
+        const auto kind = static_cast<RowChange::Kind>(key.second);
+        parts += (parts.empty() ? "" : "; ") +
+                 (kind == RowChange::Kind::Changed
+                      ? counted(key.first, count, " more ") + " changed"
+                      : counted(key.first, count) +
+                            (kind == RowChange::Kind::Added ? " added" : " deleted"));
     }
     return text + parts;
 }

@@ -494,6 +494,26 @@ TEST_F(PartyHistory, MemoryStaysWithinTheBudget)
     EXPECT_EQ(file.scalar("SELECT CurHP FROM Table1 WHERE ID = 1"), std::to_string(50 - undone));
 }
 
+// A step over many records names the first ones it changed and counts the others.
+TEST_F(PartyHistory, ALargeGroupNamesItsFirstCharactersAndCountsTheRest)
+{
+    runStatement("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 25) "
+                 "INSERT INTO Table1 (Name, TotalHP, CurHP, PC) SELECT 'Hero ' || i, 10, 5, 1 "
+                 "FROM n");
+    history.settle();
+    {
+        HistoryStep step(history, "Group Extended Rest");
+        runStatement("UPDATE Table1 SET CurHP = TotalHP WHERE Name LIKE 'Hero %'");
+        runStatement("INSERT INTO Table1 (Name) VALUES ('Extra')");
+        history.ranOn("Table1", 27);
+    }
+    std::string expected = "Group Extended Rest: 27 characters";
+    for (int i = 1; i <= 20; ++i)
+        expected += "; Hero " + std::to_string(i) + ": HP 5 → 10";
+    expected += "; 1 character added; 5 more characters changed";
+    EXPECT_EQ(history.steps().back().text, expected);
+}
+
 // Ctrl+Z past the steps forgotten says why nothing was undone.
 TEST_F(PartyHistory, AnUndoPastTheForgottenStepsSaysSo)
 {
