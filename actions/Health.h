@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace store {
@@ -30,8 +31,10 @@ Health standingOf(std::int32_t current, std::int32_t total);
 Health healthOf(std::int32_t current, std::int32_t total);
 
 // The record the roster presents (the current one, or the row being painted), by the row
-// colours' rule; CurHP and TotalHP without a value read as 0.
-Health healthOf(store::Dataset& roster);
+// colours' rule; CurHP and TotalHP without a value read as 0. Nothing when one of them holds
+// what is no 32-bit whole number (another program wrote it): the record's health cannot be
+// told, and telling it never fails.
+std::optional<Health> healthOf(store::Dataset& roster);
 
 // "Healthy", "Bloodied" or "Down".
 std::string_view healthWord(Health health);

@@ -138,10 +138,18 @@ private:
     void setUpGrid();
     void giveConditionHints();
     void healBy(std::int32_t amount); // puts a surge into the heal edit and applies it
-    void settleBeforeDialog();
+    void postPendingChange();         // of a stored character, not of a record only begun
     void setUpHistory();
+    // Runs a click's handler as one step of the history, after a change still pending (a
+    // condition ticked) was posted as a step of its own.
+    void runAsStep(QAbstractButton* control, void (TForm1::*handler)());
+    void forEachPlayerCharacter(void (TForm1::*personalAction)());
     void moveInHistory(bool undoing);
-    void readAgain(); // every dataset, keeping the current character and the roster's order
+    // Ctrl+Z and Ctrl+Y in an edit that has no typing of its own to undo or redo (emptied
+    // after it was applied) are the window's undo and redo.
+    bool leavesHistoryKeyToWindow(QObject* watched, QEvent* event) const;
+    void showLogQuietly(); // without taking the focus from the window the master works in
+    void readAgain();      // every dataset, keeping the current character and the roster's order
     void showHistoryMenu(const QPoint& position);
     void setUpTurns();
     // Keys the whole window answers to, each running a handler as its button would.

@@ -108,6 +108,8 @@ public:
     // Raises the conflict message unless the current record's row still holds, in these
     // fields, what was read. Run inside the transaction of the write it guards.
     void requireUnchanged(const std::vector<std::string>& fieldNames);
+    // Whether the current record's row is still in the file, or another program deleted it.
+    bool currentStored();
     void appendValues(const std::vector<Value>& values);
 
     // --- moving; each settles a pending change first

@@ -299,6 +299,12 @@ void Dataset::refuseUnwritten(const Row& row, const std::vector<int>& fields)
     throw Error(conflictMessage());
 }
 
+bool Dataset::currentStored()
+{
+    requireActive();
+    return cursor_ >= 0 && rowExists(view_[static_cast<std::size_t>(cursor_)]->rowid);
+}
+
 void Dataset::bindHeldAsRead(sqlite3_stmt* stmt, int first, const Row& row,
                              const std::vector<int>& fieldsToCompare) const
 {

@@ -573,7 +573,8 @@ TEST_F(TurnOrderWindow, NoTurnIsTakenInsideAnotherAction)
     }
     EXPECT_EQ(tracker.currentTurn(), nullptr);
     EXPECT_EQ(currentName(), "Aldric");
-    EXPECT_TRUE(window->party.history.steps().empty());
+    ASSERT_EQ(window->party.history.steps().size(), 1u); // the action's own, and no turn
+    EXPECT_EQ(window->party.history.steps().back().text, "Add Char: (no change)");
 }
 
 // The tracker tells its views once per change of the order, the round or the current turn, and

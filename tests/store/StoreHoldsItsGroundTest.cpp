@@ -74,9 +74,10 @@ TEST(StoredValues, AValueThatDoesNotFitItsFieldIsShownAsStoredAndNeverBlamedOnAn
     }
 }
 
-// The derived fields of a record that holds such a value cannot be computed; that is reported
-// when they are read, and does not keep the record's other fields from being changed.
-TEST(StoredValues, ARecordWhoseDerivedFieldsCannotBeComputedStillTakesChanges)
+// The derived fields of a record that holds such a value are computed without fail, for every
+// row is shown: a weight that cannot be told is none, a text shows the value as stored. The
+// record's other fields change as any record's.
+TEST(StoredValues, ARecordHoldingSuchAValueShowsItsDerivedFieldsAndTakesChanges)
 {
     PartyFile file;
     file.sql("INSERT INTO Table1 (Name, TotalHP, CurHP, cp, sp, gp, pp, ad, PC) "
@@ -85,8 +86,7 @@ TEST(StoredValues, ARecordWhoseDerivedFieldsCannotBeComputedStillTakesChanges)
     file.open(party);
     store::Dataset& roster = party.ADOTable1;
     EXPECT_EQ(roster.fieldByName("cp").displayText(), "4294967303");
-    EXPECT_EQ(errorOf([&] { roster.fieldByName("MoneyWeight").asFloat(); }),
-              "'4294967303' is not a valid integer value");
+    EXPECT_TRUE(roster.fieldByName("MoneyWeight").isNull());
     EXPECT_EQ(errorOf([&] {
                   roster.edit();
                   roster.fieldByName("APoints").setAsInteger(2);
@@ -96,8 +96,11 @@ TEST(StoredValues, ARecordWhoseDerivedFieldsCannotBeComputedStillTakesChanges)
     EXPECT_EQ(file.scalar("SELECT APoints FROM Table1"), "2");
     EXPECT_EQ(file.scalar("SELECT quote(cp) FROM Table1"), "4294967303");
     EXPECT_EQ(roster.fieldByName("APoints").asInteger(), 2);
-    EXPECT_EQ(errorOf([&] { roster.fieldByName("HP").displayText(); }),
-              "'4294967303' is not a valid integer value");
+    EXPECT_TRUE(roster.fieldByName("MoneyWeight").isNull());
+    EXPECT_EQ(roster.fieldByName("HP").displayText(), "30(40) +0");
+    file.sql("UPDATE Table1 SET CurHP = 4294967303");
+    roster.reopen();
+    EXPECT_EQ(roster.fieldByName("HP").displayText(), "4294967303(40) +0");
 }
 
 TEST(StoredValues, ADeleteTakesTheRowOnlyWhileItHoldsWhatWasRead)
