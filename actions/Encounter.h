@@ -35,9 +35,9 @@ struct RechargePower {
 // a week's break. Characters are named by their record IDs.
 struct Encounter {
     TurnOrder::Position position; // the round and whose turn it is
-    // Counts the turns begun, this one included: each Next Turn, Act Now and New Encounter
-    // begins one. What "next turn" means is counted in these.
-    std::int64_t turn = 1;
+    // Counts the turns begun, this one included (0 before the first Next Turn): each Next
+    // Turn and Act Now begins one. What "next turn" means is counted in these.
+    std::int64_t turn = 0;
     std::vector<std::int64_t> delayed;             // out of the order, in the order they delayed
     std::vector<Effect> effects;                   // in the order they were added
     std::map<std::int64_t, DeathSaves> deathSaves; // by character; none: no failure, not dead

@@ -62,9 +62,9 @@ TurnStep nextTurn(Encounter& encounter, TurnOrder& order, ConditionBoxes& boxes,
 {
     order.update(combatantsInOrder(characters, encounter));
     TurnStep step;
-    const std::vector<std::int64_t> ending = currentIds(order);
-    if (ending.empty()) return step;
-    endTurns(step, encounter, ending, boxes, characters, roll);
+    if (order.turns().empty()) return step;
+    // Before the first Next Turn no turn runs, so none ends.
+    endTurns(step, encounter, currentIds(order), boxes, characters, roll);
     order.next();
     beginTurn(step, encounter, order, boxes, characters, roll);
     return step;
@@ -114,7 +114,15 @@ ActNow actNow(Encounter& encounter, TurnOrder& order, ConditionBoxes& boxes,
     endTurns(result.step, encounter, ending, boxes, characters, roll);
     std::erase(encounter.delayed, character);
     order.update(std::move(roster));
-    order.restore({order.round(), character, 0});
+    // It takes its turn now, and has so had it this round.
+    TurnOrder::Position now = order.position();
+    now.begun = true;
+    now.current = character;
+    now.passed.reset();
+    if (!std::binary_search(now.acted.begin(), now.acted.end(), character))
+        now.acted.insert(std::upper_bound(now.acted.begin(), now.acted.end(), character),
+                         character);
+    order.restore(now);
     beginTurn(result.step, encounter, order, boxes, characters, roll);
     return result;
 }
@@ -136,16 +144,14 @@ TurnStep followRoster(Encounter& encounter, TurnOrder& order, ConditionBoxes& bo
 }
 
 TurnStep newEncounter(Encounter& encounter, TurnOrder& order, ConditionBoxes& boxes,
-                      const Characters& characters, const RollDie& roll)
+                      const Characters& characters)
 {
     TurnStep step;
     step.encounterEnd = endEncounter(encounter, boxes, characters);
     order.update(combatantsInOrder(characters, encounter));
-    // At round 1's first turn already, that turn has begun: it does not begin twice.
-    if (order.newEncounter())
-        beginTurn(step, encounter, order, boxes, characters, roll);
-    else
-        encounter.position = order.position();
+    // The new fight begins with its first Next Turn, as the first one did.
+    order.newEncounter();
+    encounter.position = order.position();
     return step;
 }
 

@@ -34,7 +34,8 @@ struct TurnStep {
 // The characters that take turns: the roster's in record order, without the delaying ones.
 std::vector<Combatant> combatantsInOrder(const Characters& characters, const Encounter& encounter);
 
-// Next Turn: the current turn ends, the next begins (after the last, the next round's first).
+// Next Turn: the current turn ends, the next begins (after the last, the next round's first;
+// before any, round 1's first).
 // Nothing happens on an empty order.
 TurnStep nextTurn(Encounter& encounter, TurnOrder& order, ConditionBoxes& boxes,
                   const Characters& characters, const RollDie& roll);
@@ -62,9 +63,9 @@ ActNow actNow(Encounter& encounter, TurnOrder& order, ConditionBoxes& boxes,
 TurnStep followRoster(Encounter& encounter, TurnOrder& order, ConditionBoxes& boxes,
                       const Characters& characters, const RollDie& roll);
 
-// New Encounter: the fight ends (endEncounter), and round 1 begins with the first in order,
-// whose turn starts as any other (unless it is that turn already).
+// New Encounter: the fight ends (endEncounter), and the order goes back to round 1 with no
+// turn taken; the first Next Turn begins the new fight's first turn as any other.
 TurnStep newEncounter(Encounter& encounter, TurnOrder& order, ConditionBoxes& boxes,
-                      const Characters& characters, const RollDie& roll);
+                      const Characters& characters);
 
 } // namespace actions

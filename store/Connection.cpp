@@ -238,18 +238,11 @@ void Connection::requireWritable() const
     handle();
     const auto counter = changeCounter_ ? changeCounterOf(db_) : std::nullopt;
     const bool olderCopy = counter && *counter < *changeCounter_;
-    // The engine trusts the pages it holds while the file's change counter stays where it
-    // was; only a copy changes the file's bytes without moving it. Before a commit, the file
-    // moves only when the engine had to write pages early to make room.
-    const bool sameCounterOtherBytes = counter && *counter == *changeCounter_ &&
-                                       !(inTransaction() && spilled() != spilledAtBegin_) &&
-                                       FileStamp::of(path_) != stamp_;
-    if (FileIdentity::of(path_) != identity_ || olderCopy || sameCounterOtherBytes)
-        throw Error(formatMessage("'%s' was replaced or moved by another program since Tavrix "
-                                  "opened it, so the change was not saved; restart Tavrix to "
-                                  "open the file that is there now",
-                                  {path_}),
-                    SQLITE_READONLY);
+    // Inside its own transaction the program holds the write lock: the file's counter and its
+    // bytes cannot move apart there but by a copy. Outside it, another program's commit may
+    // fall between the two reads; the transaction's beginning checks then.
+    const bool copied = inTransaction() && copiedOver(spilled() != spilledAtBegin_);
+    if (FileIdentity::of(path_) != identity_ || olderCopy || copied) throwReplaced();
     if (cannotWrite(path_) || readOnly())
         throw Error(formatMessage("'%s' is read-only, so the change was not saved", {path_}),
                     SQLITE_READONLY);
@@ -259,6 +252,25 @@ void Connection::requireWritable() const
                                   "was not saved",
                                   {path_}),
                     SQLITE_READONLY);
+}
+
+bool Connection::copiedOver(bool spilledSinceNoted) const
+{
+    // The engine trusts the pages it holds while the file's change counter stays where it
+    // was; only a copy changes the file's bytes without moving it. While a transaction runs,
+    // the file moves only when the engine had to write pages early to make room.
+    if (!changeCounter_ || spilledSinceNoted) return false;
+    const auto counter = changeCounterOf(db_);
+    return counter && *counter == *changeCounter_ && FileStamp::of(path_) != stamp_;
+}
+
+void Connection::throwReplaced() const
+{
+    throw Error(formatMessage("'%s' was replaced or moved by another program since Tavrix "
+                              "opened it, so the change was not saved; restart Tavrix to open "
+                              "the file that is there now",
+                              {path_}),
+                SQLITE_READONLY);
 }
 
 void Connection::committed()
@@ -327,6 +339,12 @@ void Connection::beginImmediate()
         throw;
     }
     beginning_ = false;
+    // With the write lock held, a file whose bytes changed while its counter stayed is a copy
+    // put in its place, not another program's commit: nothing is written into it.
+    if (copiedOver(false)) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throwReplaced();
+    }
     noteFile();
     schemaVersion_.reset();
     othersMark_.reset();

@@ -149,6 +149,9 @@ private:
     void noteFile();
     // The file changed on disk since it was noted (another program's commit, or a copy).
     bool fileMoved() const;
+    // The file's bytes changed since they were noted while its change counter stayed.
+    bool copiedOver(bool spilledSinceNoted) const;
+    [[noreturn]] void throwReplaced() const;
     std::int64_t spilled() const; // pages the engine wrote before a commit, to make room
     void copyLog();
     void tellOnce(bool& told, const std::string& text);

@@ -254,6 +254,8 @@ TEST(Delay, NewEncounterBringsTheDelayingBack)
     fight.delay();
     fight.newEncounter();
     EXPECT_TRUE(fight.encounter.delayed.empty());
+    EXPECT_EQ(fight.current(), "(none)"); // the new fight begins with its first Next Turn
+    fight.next();
     EXPECT_EQ(fight.current(), "Aria");
     EXPECT_EQ(fight.order.turns().size(), 2u);
 }

@@ -296,11 +296,14 @@ TEST(EffectDurations, TheTurnCountGrowsWithEveryTurnBegun)
     EXPECT_EQ(fight.encounter.turn, 4);
     fight.actNow("Goblin");
     EXPECT_EQ(fight.encounter.turn, 5);
+    fight.newEncounter(); // begins no turn: the first Next Turn does
+    EXPECT_EQ(fight.encounter.turn, 5);
     fight.newEncounter();
-    EXPECT_EQ(fight.encounter.turn, 6);
-    fight.newEncounter(); // at round 1's first turn already
-    EXPECT_EQ(fight.encounter.turn, 6);
+    EXPECT_EQ(fight.encounter.turn, 5);
     EXPECT_EQ(fight.encounter.position, fight.order.position());
+    fight.next();
+    EXPECT_EQ(fight.encounter.turn, 6);
+    ASSERT_EQ(fight.current(), "Aria");
     fight.next(); // the goblin acts after Aria now
     fight.next();
     ASSERT_EQ(fight.current(), "Brynn");

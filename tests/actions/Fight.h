@@ -131,6 +131,8 @@ public:
         order.setGrouping(grouping);
         order.update(actions::combatantsInOrder(characters(), encounter));
         encounter.position = order.position();
+        // The master begins the fight with its first Next Turn.
+        next();
     }
 
     actions::Characters characters() const { return actions::Characters(roster); }
@@ -185,7 +187,7 @@ public:
     actions::TurnStep newEncounter()
     {
         return step([&](actions::ConditionBoxes& boxes, const actions::Characters& all) {
-            return actions::newEncounter(encounter, order, boxes, all, dice);
+            return actions::newEncounter(encounter, order, boxes, all);
         });
     }
     actions::EffectsChange add(actions::Effect effect)
