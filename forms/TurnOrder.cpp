@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QListWidget>
-#include <QShortcut>
 
 namespace forms {
 
@@ -61,8 +60,6 @@ TurnOrder::TurnOrder(TurnTracker& tracker, QWidget* owner)
     for (const auto& c : clicks)
         connect(c.control, &QAbstractButton::clicked, this,
                 ui::guarded([this, h = c.handler](bool) { (this->*h)(); }));
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this), &QShortcut::activated, this,
-            ui::guarded([this] { NextButtonClick(); }));
     connect(&tracker_, &TurnTracker::changed, this, [this] { follow(); });
     ui_->GroupCheckBox->setChecked(tracker_.grouping());
     follow();

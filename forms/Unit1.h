@@ -3,17 +3,14 @@
 #include "store/PartyStore.h"
 #include "ui/DataSource.h"
 
-#include <QKeySequence>
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <string>
-#include <vector>
 
-class QAbstractButton;
 class QAction;
 class QLineEdit;
 class QMenu;
@@ -23,6 +20,7 @@ namespace Ui {
 class TForm1;
 }
 namespace forms {
+struct Command;
 class EncounterLog;
 class PlayerView;
 class TurnOrder;
@@ -105,7 +103,7 @@ public:
     void Button8Click();
     void Button2Click();
     void Button10Click();
-    // Reload (F5, and Esc in the roster after a change): drops the roster's pending change and
+    // Reload (and Esc in the roster after a change): drops the roster's pending change and
     // reads the roster and the sums again from the file, staying on the same character.
     void ReloadClick();
     // The history of steps: undo and redo the last step, open the encounter log.
@@ -113,16 +111,18 @@ public:
     void RedoClick();
     void EncounterLogClick();
     forms::EncounterLog* encounterLog() const; // the one log window, once opened
-    // The player view for a screen facing the players (Ctrl+Shift+P, the roster's menu).
+    // The player view for a screen facing the players.
     void PlayerViewClick();
     forms::PlayerView* playerView() const; // the one player view, once opened
-    // Turns and rounds: the turn order window (Ctrl+T), Next Turn (Ctrl+N).
+    // Turns and rounds: the turn order window, Next Turn.
     void TurnOrderClick();
     void NextTurnClick();
     forms::TurnOrder* turnOrder() const; // the one turn order window, once opened
     forms::TurnTracker& turnTracker() const { return *turnTracker_; }
-    // The step a click on the control makes: "Damage 7 on Aria", "Group Extended Rest".
-    std::string stepName(QAbstractButton* control) const;
+    // The commands above and the buttons' handlers, their keys and their steps are declared
+    // once, in the table of Unit1Commands.cpp. The action of a command, by what it does
+    // ("GroupExtendedRest", "Undo"); nullptr for none.
+    QAction* command(const char* name) const;
     // True when the amount edit may be used; otherwise warns, puts "0" back and focuses it.
     bool CheckNumericEdit(QLineEdit& edit);
     void DBGridEh1DrawColumnCell(ui::DataGrid& grid, const QRect& rect, int dataCol,
@@ -139,28 +139,23 @@ private:
     void giveConditionHints();
     void healBy(std::int32_t amount); // puts a surge into the heal edit and applies it
     void postPendingChange();         // of a stored character, not of a record only begun
+    void setUpCommands();
+    // Runs a command's handler; a command that is a step of the history runs as one, after a
+    // change still pending (a condition ticked) was posted as a step of its own.
+    void runCommand(const forms::Command& command);
+    std::string stepName(const forms::Command& command) const; // "Damage 7 on Aria"
+    // Another window of the program answers the commands' keys as this one does.
+    void shareCommandsWith(QWidget* window);
     void setUpHistory();
-    // Runs a click's handler as one step of the history, after a change still pending (a
-    // condition ticked) was posted as a step of its own.
-    void runAsStep(QAbstractButton* control, void (TForm1::*handler)());
     void forEachPlayerCharacter(void (TForm1::*personalAction)());
     void moveInHistory(bool undoing);
-    // Ctrl+Z and Ctrl+Y in an edit that has no typing of its own to undo or redo (emptied
+    // Undo and Redo's keys in an edit that has no typing of its own to undo or redo (emptied
     // after it was applied) are the window's undo and redo.
     bool leavesHistoryKeyToWindow(QObject* watched, QEvent* event) const;
     void showLogQuietly(); // without taking the focus from the window the master works in
-    void readAgain();      // every dataset, keeping the current character and the roster's order
-    void showHistoryMenu(const QPoint& position);
+    forms::EncounterLog* newEncounterLog();
+    void readAgain(); // every dataset, keeping the current character and the roster's order
     void setUpTurns();
-    // Keys the whole window answers to, each running a handler as its button would.
-    struct Shortcut {
-        QKeySequence keys;
-        void (TForm1::*handler)();
-    };
-    void addShortcuts(std::initializer_list<Shortcut> shortcuts);
-    // The same keys in another of the program's windows, running the same handlers.
-    void shareShortcutsWith(QWidget* window);
-    void addShortcut(QWidget* window, const Shortcut& shortcut);
 
     std::string executableFileName_;
     std::unique_ptr<Ui::TForm1> ui_;
@@ -168,7 +163,7 @@ private:
     QPointer<forms::EncounterLog> encounterLog_;
     QPointer<forms::PlayerView> playerView_;
     QPointer<forms::TurnOrder> turnOrder_;
-    std::vector<Shortcut> shortcuts_;
+    QList<QAction*> keyedCommands_; // the commands that have keys, for every window
     // Whose turn it is, for the run; declared last, it goes before the datasets it follows.
     std::unique_ptr<forms::TurnTracker> turnTracker_;
 };

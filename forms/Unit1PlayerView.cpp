@@ -8,12 +8,12 @@
 void TForm1::PlayerViewClick()
 {
     // It faces the players: it opens beside the window the master works in without taking the
-    // focus, and answers the main window's keys when the master turns to it.
+    // focus, and answers the program's keys when the master turns to it.
     ui::showOneWindow(
         playerView_,
         [this] {
             auto* view = new forms::PlayerView(ADOTable1, *turnTracker_, this);
-            shareShortcutsWith(view);
+            shareCommandsWith(view);
             return view;
         },
         ui::Activation::KeepFocus);

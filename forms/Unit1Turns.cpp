@@ -1,5 +1,5 @@
 // The main window's part in turns and rounds: the turn tracker kept for the run, the turn order
-// window from the keyboard and the roster's context menu, and Next Turn from the keyboard.
+// window, and Next Turn.
 
 #include "forms/Unit1.h"
 
@@ -10,11 +10,6 @@
 void TForm1::setUpTurns()
 {
     turnTracker_ = std::make_unique<forms::TurnTracker>(DataSource1, party.history);
-
-    addShortcuts({
-        {QKeySequence(Qt::CTRL | Qt::Key_T), &TForm1::TurnOrderClick},
-        {QKeySequence(Qt::CTRL | Qt::Key_N), &TForm1::NextTurnClick},
-    });
 }
 
 forms::TurnOrder* TForm1::turnOrder() const
@@ -24,7 +19,11 @@ forms::TurnOrder* TForm1::turnOrder() const
 
 void TForm1::TurnOrderClick()
 {
-    ui::showOneWindow(turnOrder_, [this] { return new forms::TurnOrder(*turnTracker_, this); });
+    ui::showOneWindow(turnOrder_, [this] {
+        auto* turns = new forms::TurnOrder(*turnTracker_, this);
+        shareCommandsWith(turns);
+        return turns;
+    });
 }
 
 void TForm1::NextTurnClick()

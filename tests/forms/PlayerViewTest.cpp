@@ -352,8 +352,9 @@ TEST_F(PlayerViewWindow, CtrlShiftPAndTheRostersMenuOpenOneWindow)
     EXPECT_EQ(openView(), view);
     EXPECT_TRUE(view->isVisible());
 
-    auto* item = window->HistoryMenu->findChild<QAction*>("PlayerViewItem");
+    QAction* item = window->command("PlayerView");
     ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(window->HistoryMenu->actions().contains(item));
     EXPECT_EQ(item->text(), "Player View...");
     view->close();
     item->trigger();

@@ -124,8 +124,9 @@ TEST_F(TurnOrderWindow, CtrlTAndTheContextMenuOpenOneNonModalWindow)
     EXPECT_FALSE(turns->isVisible());
     EXPECT_EQ(openWindow(), turns);
     EXPECT_TRUE(turns->isVisible());
-    auto* item = control<QMenu>("HistoryMenu")->findChild<QAction*>("TurnOrderItem");
+    QAction* item = window->command("TurnOrder");
     ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(control<QMenu>("HistoryMenu")->actions().contains(item));
     EXPECT_EQ(item->text(), "Turn Order...");
     turns->close();
     item->trigger();
@@ -488,7 +489,7 @@ TEST_F(TurnOrderWindow, ATurnIsUndoneAndRedoneLikeAnyStep)
     const std::string before = file.contents();
     auto* menu = control<QMenu>("HistoryMenu");
     emit menu->aboutToShow();
-    EXPECT_EQ(menu->findChild<QAction*>("UndoItem")->text(), "Undo Next Turn");
+    EXPECT_EQ(window->command("Undo")->text(), "Undo Next Turn");
 
     control("DBGridEh1")->setFocus();
     keys(control("DBGridEh1"), Qt::Key_Z, Qt::ControlModifier);
@@ -496,7 +497,7 @@ TEST_F(TurnOrderWindow, ATurnIsUndoneAndRedoneLikeAnyStep)
     EXPECT_EQ(currentName(), "Aldric");
     EXPECT_EQ(lines(turns).back(), "► Aldric");
     emit menu->aboutToShow();
-    EXPECT_EQ(menu->findChild<QAction*>("RedoItem")->text(), "Redo Next Turn");
+    EXPECT_EQ(window->command("Redo")->text(), "Redo Next Turn");
     keys(control("DBGridEh1"), Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(turns->RoundLabel()->text(), "Round 2");
     EXPECT_EQ(currentName(), "Brynn");
