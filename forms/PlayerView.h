@@ -21,21 +21,18 @@ class QListView;
 namespace Ui {
 class PlayerView;
 }
-namespace store {
-class Dataset;
-}
-
 namespace forms {
 
 class PlayerViewDelegate;
 class PlayerViewModel;
+class Roster;
 class TurnTracker;
 
 class PlayerView : public QWidget {
     Q_OBJECT
 
 public:
-    PlayerView(store::Dataset& roster, TurnTracker& turns, QWidget* owner);
+    PlayerView(Roster& roster, TurnTracker& turns, QWidget* owner);
     ~PlayerView() override;
 
     // F11: the whole screen, or back to a window.
@@ -58,14 +55,13 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void follow();        // reads the roster again and shows what changed
-    void followCurrent(); // reads the roster's current record again, alone
+    void follow();              // shows what changed of the roster and the order
+    void followRecord(int row); // shows what changed of one record
     void fitType();
     void showCurrentTurn();
 
-    store::Dataset* roster_;
+    Roster& roster_;
     TurnTracker& turns_;
-    int subscription_ = 0;
     bool stale_ = true; // changed while hidden
     std::unique_ptr<Ui::PlayerView> ui_;
     PlayerViewModel* model_;

@@ -2,6 +2,7 @@
 
 #include "ui_TurnOrder.h"
 
+#include "forms/HealthColours.h"
 #include "forms/TurnTracker.h"
 #include "ui/ErrorHandler.h"
 #include "ui/WindowFont.h"
@@ -13,10 +14,6 @@
 namespace forms {
 
 namespace {
-
-// The roster's colour for a character at 0 hit points or below (aqua), so that the fallen look
-// the same in both windows.
-const QColor downColour(0, 255, 255);
 
 QString lineOf(const actions::Turn& turn)
 {
@@ -143,7 +140,7 @@ void TurnOrder::follow()
         font.setBold(turn.current);
         item->setFont(font);
         if (turn.down)
-            item->setBackground(downColour);
+            item->setBackground(rosterRowColour(actions::Health::Down)); // as in the roster
         else
             item->setBackground(QBrush());
         item->setForeground(turn.down ? QBrush(Qt::black) : QBrush());

@@ -9,6 +9,8 @@
 #include "actions/Rests.h"
 #include "actions/Surges.h"
 #include "forms/ConditionHints.h"
+#include "forms/HealthColours.h"
+#include "forms/Roster.h"
 #include "forms/TurnTracker.h"
 #include "forms/Unit12.h"
 #include "forms/Unit2.h"
@@ -52,7 +54,6 @@ QColor storedColor(quint32 bgr)
 }
 
 constexpr quint32 clLime = 0x00FF00, clRed = 0x0000FF, clGray = 0x808080, clBlack = 0;
-constexpr quint32 clPaleBlue = 0xFFFBF0, clAqua = 0xFFFF00;
 
 // Data-bound labels: which source (1 to 4) and which field each shows.
 struct Binding {
@@ -399,9 +400,7 @@ void TForm1::DBGridEh1DrawColumnCell(ui::DataGrid& grid, const QRect& rect, int 
 {
     // A record whose hit points are no number keeps the grid's plain colour.
     if (const std::optional<actions::Health> health = actions::healthOf(ADOTable1))
-        grid.canvasBrushColor(storedColor(*health == actions::Health::Healthy    ? clPaleBlue
-                                          : *health == actions::Health::Bloodied ? clRed
-                                                                                 : clAqua));
+        grid.canvasBrushColor(forms::rosterRowColour(*health));
     grid.canvasFontColor(storedColor(clBlack));
     grid.defaultDrawColumnCell(rect, dataCol, column, state);
 }

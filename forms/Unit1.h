@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QAction;
 class QLineEdit;
@@ -23,6 +24,7 @@ namespace forms {
 struct Command;
 class EncounterLog;
 class PlayerView;
+class Roster;
 class TurnOrder;
 class TurnTracker;
 } // namespace forms
@@ -119,6 +121,8 @@ public:
     void NextTurnClick();
     forms::TurnOrder* turnOrder() const; // the one turn order window, once opened
     forms::TurnTracker& turnTracker() const { return *turnTracker_; }
+    // The roster as the encounter's windows read it.
+    forms::Roster& roster() const { return *roster_; }
     // The commands above and the buttons' handlers, their keys and their steps are declared
     // once, in the table of Unit1Commands.cpp. The action of a command, by what it does
     // ("GroupExtendedRest", "Undo"); nullptr for none.
@@ -164,6 +168,9 @@ private:
     QPointer<forms::PlayerView> playerView_;
     QPointer<forms::TurnOrder> turnOrder_;
     QList<QAction*> keyedCommands_; // the commands that have keys, for every window
-    // Whose turn it is, for the run; declared last, it goes before the datasets it follows.
+    std::vector<store::Subscription> settleWhenBrowsing_; // a posted record is a step at once
+    // The roster model and whose turn it is, for the run; declared last, they go before the
+    // datasets they follow.
+    std::unique_ptr<forms::Roster> roster_;
     std::unique_ptr<forms::TurnTracker> turnTracker_;
 };

@@ -49,11 +49,12 @@ void TForm1::setUpHistory()
         return named + " on " + row.label;
     });
     for (store::Dataset* dataset : {&ADOTable1, &ADOTable3})
-        dataset->subscribe([this, dataset](store::DatasetEvent event) {
-            if (event == store::DatasetEvent::StateChanged &&
-                dataset->state() == store::DatasetState::Browse)
-                ui::guarded([this] { party.history.settle(); })();
-        });
+        settleWhenBrowsing_.push_back(
+            dataset->subscribe([this, dataset](store::DatasetEvent event) {
+                if (event == store::DatasetEvent::StateChanged &&
+                    dataset->state() == store::DatasetState::Browse)
+                    ui::guarded([this] { party.history.settle(); })();
+            }));
 
     // Undo and Redo are named in the roster's menu after the steps they would take, and offered
     // there only when there is one; their keys go on working whatever the menu showed.

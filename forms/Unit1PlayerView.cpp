@@ -12,7 +12,7 @@ void TForm1::PlayerViewClick()
     ui::showOneWindow(
         playerView_,
         [this] {
-            auto* view = new forms::PlayerView(ADOTable1, *turnTracker_, this);
+            auto* view = new forms::PlayerView(*roster_, *turnTracker_, this);
             shareCommandsWith(view);
             return view;
         },

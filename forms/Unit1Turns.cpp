@@ -1,15 +1,17 @@
-// The main window's part in turns and rounds: the turn tracker kept for the run, the turn order
-// window, and Next Turn.
+// The main window's part in turns and rounds: the roster model and the turn tracker kept for the
+// run, the turn order window, and Next Turn.
 
 #include "forms/Unit1.h"
 
+#include "forms/Roster.h"
 #include "forms/TurnOrder.h"
 #include "forms/TurnTracker.h"
 #include "ui/OneWindow.h"
 
 void TForm1::setUpTurns()
 {
-    turnTracker_ = std::make_unique<forms::TurnTracker>(DataSource1, party.history);
+    roster_ = std::make_unique<forms::Roster>(ADOTable1);
+    turnTracker_ = std::make_unique<forms::TurnTracker>(DataSource1, *roster_, party.history);
 }
 
 forms::TurnOrder* TForm1::turnOrder() const

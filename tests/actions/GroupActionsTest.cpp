@@ -167,12 +167,13 @@ TEST(GroupActions, TheControlsAreToldOnceWhenTheStepEnds)
     std::vector<std::string> namesShown;
     Party party(rosterOf({"1", "0", "1", "1", "1", "0", "1"}));
     store::Dataset& roster = party.roster();
-    roster.subscribe([&](store::DatasetEvent e) {
+    const store::Subscription listening = roster.subscribe([&](store::DatasetEvent e) {
         told.push_back(e);
         if (e == store::DatasetEvent::CursorMoved)
             namesShown.push_back(roster.fieldByName("Name").asString());
     });
-    party.store.ADOTable3.subscribe([&](store::DatasetEvent e) { toldItems.push_back(e); });
+    const store::Subscription listeningToItems =
+        party.store.ADOTable3.subscribe([&](store::DatasetEvent e) { toldItems.push_back(e); });
     actions::forEachPlayerCharacter(roster, [&] { actions::takeExtendedRest(roster); });
     EXPECT_EQ(told, (std::vector<store::DatasetEvent>{store::DatasetEvent::CursorMoved,
                                                       store::DatasetEvent::RecordChanged,

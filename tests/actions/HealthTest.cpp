@@ -1,5 +1,6 @@
 #include "actions/Health.h"
 
+#include "actions/Character.h"
 #include "tests/actions/Party.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +99,34 @@ TEST(Health, TheRosterRecordsValuesWithoutAValueReadAsZero)
         });
     }
     EXPECT_EQ(roster.recNo(), 0); // reading a row leaves the cursor where it was
+}
+
+} // namespace
+
+namespace {
+
+// The turn order, the player view and the encounter's rules read a record once, through the one
+// rule for down: no hit points count as 0, and a CurHP another program stored that is no whole
+// number cannot be told and counts as standing, wherever it is read.
+TEST(Health, EveryReaderOfARecordTellsDownAlike)
+{
+    actions_testing::Party party(
+        "INSERT INTO Table1 (Name, CurHP, TotalHP, PC) VALUES ('Fallen', 0, 20, 1), "
+        "('Empty', NULL, 20, 1), ('Odd', 'x', 20, 0), ('Up', 1, 20, 0), ('Far', -30, 20, 0)");
+    const std::pair<const char*, bool> expected[] = {
+        {"Fallen", true}, {"Empty", true}, {"Odd", false}, {"Up", false}, {"Far", true}};
+    const std::vector<actions::Character> read = actions::readCharacters(party.roster());
+    ASSERT_EQ(read.size(), std::size(expected));
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        const auto& [name, down] = expected[i];
+        SCOPED_TRACE(name);
+        EXPECT_EQ(read[i].name, name);
+        EXPECT_EQ(read[i].down, down);
+        EXPECT_EQ(read[i].combatant().down, down);
+        EXPECT_EQ(read[i].readable, std::string_view(name) != "Odd");
+        party.roster().moveTo(static_cast<int>(i));
+        EXPECT_EQ(actions::readCharacter(party.roster()).down, down);
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "actions/TurnOrder.h"
+#include "actions/Character.h"
 
 #include "tests/actions/Party.h"
 
@@ -39,7 +40,7 @@ public:
     {
         refresh();
     }
-    void refresh() { order.update(actions::readCombatants(party.roster())); }
+    void refresh() { order.update(actions::combatantsOf(actions::readCharacters(party.roster()))); }
     Names names() const
     {
         Names out;
@@ -455,7 +456,7 @@ TEST(TurnOrder, RecordsAreReadAsTheRosterPresentsThem)
     e.party.file.sql("INSERT INTO Table1 (Name, PC, CurHP, Initiative) VALUES (NULL, NULL, NULL, "
                      "'x')");
     e.party.roster().reopen();
-    const auto combatants = actions::readCombatants(e.party.roster());
+    const auto combatants = actions::combatantsOf(actions::readCharacters(e.party.roster()));
     ASSERT_EQ(combatants.size(), 3u);
     EXPECT_EQ(combatants[0].name, "Aria");
     EXPECT_EQ(combatants[0].id, e.idOf("Aria"));
@@ -472,11 +473,11 @@ TEST(TurnOrder, RecordsAreReadAsTheRosterPresentsThem)
     roster.first();
     roster.edit();
     roster.fieldByName("CurHP").setAsInteger(4);
-    EXPECT_FALSE(actions::readCombatants(roster)[0].down);
-    EXPECT_FALSE(actions::readCombatant(roster).down);
+    EXPECT_FALSE(actions::readCharacters(roster)[0].down);
+    EXPECT_FALSE(actions::readCharacter(roster).down);
     roster.cancel();
     roster.close();
-    EXPECT_TRUE(actions::readCombatants(roster).empty());
+    EXPECT_TRUE(actions::readCharacters(roster).empty());
 }
 
 } // namespace

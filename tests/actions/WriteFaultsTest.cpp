@@ -138,7 +138,7 @@ TEST(WriteFaults, AnExtendedRestRefusedInItsSecondCycleKeepsTheFirst)
         const char* const columns = "CurHP, TempHP, UsedEnc, UsedDaily, APoints, Dazed, Prone, "
                                     "HealingSurgesUsed, cp";
         bool edited = false;
-        const int subscription = p.roster().subscribe([&](store::DatasetEvent event) {
+        store::Subscription subscription = p.roster().subscribe([&](store::DatasetEvent event) {
             if (event != store::DatasetEvent::StateChanged) return;
             if (p.roster().state() == store::DatasetState::Edit)
                 edited = true;
@@ -147,7 +147,7 @@ TEST(WriteFaults, AnExtendedRestRefusedInItsSecondCycleKeepsTheFirst)
         });
         EXPECT_THAT(errorOf([&] { actions::takeExtendedRest(p.roster()); }),
                     HasSubstr(fault.message));
-        p.roster().unsubscribe(subscription);
+        subscription.reset();
         disk.disarm();
 
         EXPECT_EQ(p.file.scalar("PRAGMA integrity_check"), "ok");

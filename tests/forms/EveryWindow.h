@@ -25,7 +25,7 @@ public:
           item(&main, main.DataSource3), dice(new forms::TForm12(&main)),
           about(new forms::TAboutBox(&main)),
           turnOrder(new forms::TurnOrder(main.turnTracker(), &main)),
-          players(new forms::PlayerView(main.ADOTable1, main.turnTracker(), &main)),
+          players(new forms::PlayerView(main.roster(), main.turnTracker(), &main)),
           withCaptions{{&main, "Tavrix"},
                        {&character, "Add new character"},
                        {&npcs, "Add NPC"},

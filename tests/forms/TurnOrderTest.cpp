@@ -2,6 +2,7 @@
 // roster's context menu), Next Turn from either window moving the main window's current record,
 // batches taken as one turn, characters deleted mid-encounter, and turns as steps of the history.
 #include "forms/TurnOrder.h"
+#include "forms/Roster.h"
 
 #include "actions/Health.h"
 #include "forms/EncounterLog.h"
@@ -578,14 +579,16 @@ TEST_F(TurnOrderWindow, NoTurnIsTakenInsideAnotherAction)
     EXPECT_EQ(window->party.history.steps().back().text, "Add Char: (no change)");
 }
 
-// The tracker tells its views once per change of the order, the round or the current turn, and
-// after every change of the roster's records it followed, so that a view showing more than the
+// The tracker tells its views once per change of the order, the round or the current turn; the
+// roster model after every change of the records it read, so that a view showing more than the
 // order follows those too.
 TEST_F(TurnOrderWindow, TheTrackerTellsOncePerChange)
 {
     forms::TurnTracker& tracker = window->turnTracker();
     QSignalSpy changed(&tracker, &forms::TurnTracker::changed);
-    QSignalSpy roster(&tracker, &forms::TurnTracker::rosterChanged);
+    // The roster model tells of the records it read again, whole or one alone.
+    QSignalSpy rosterReset(&window->roster(), &forms::Roster::reset);
+    QSignalSpy recordChanged(&window->roster(), &forms::Roster::recordChanged);
     const struct {
         const char* label;
         std::function<void()> action;
@@ -614,10 +617,11 @@ TEST_F(TurnOrderWindow, TheTrackerTellsOncePerChange)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         changed.clear();
-        roster.clear();
+        rosterReset.clear();
+        recordChanged.clear();
         c.action();
         EXPECT_EQ(changed.count(), c.changes);
-        EXPECT_EQ(roster.count() > 0, c.rosterToo);
+        EXPECT_EQ(rosterReset.count() + recordChanged.count() > 0, c.rosterToo);
     }
     EXPECT_EQ(tracker.currentTurn()->name, "Goblin ×2");
     // Each record of a turn is read by its ID.

@@ -25,7 +25,7 @@ TEST(DatasetRefresh, ReadsTheNamedRecordsAgainAndKeepsTheRest)
     file.sql("UPDATE Table1 SET Initiative = 1, CurHP = 12 WHERE Name = 'Brynn';"
              "UPDATE Table1 SET CurHP = 1 WHERE Name = 'Aldric'");
     int rowsChanged = 0;
-    roster.subscribe(
+    const store::Subscription counting = roster.subscribe(
         [&](store::DatasetEvent e) { rowsChanged += e == store::DatasetEvent::RowsChanged; });
 
     ASSERT_TRUE(roster.refreshRecords({2}));
