@@ -12,6 +12,7 @@ namespace {
 
 using actions::Health;
 using actions_testing::Party;
+using actions_testing::PartyBuilder;
 
 constexpr std::int32_t intMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t intMax = std::numeric_limits<std::int32_t>::max();
@@ -81,9 +82,17 @@ TEST(Health, DownIsZeroOrBelowWhateverTheMaximum)
 
 TEST(Health, TheRosterRecordsValuesWithoutAValueReadAsZero)
 {
-    Party party("INSERT INTO Table1 (Name, CurHP, TotalHP) VALUES ('Empty', NULL, NULL), "
-                "('NoMax', 1, NULL), ('NoCurrent', NULL, -5), ('Wounded', 10, 20), "
-                "('Fine', 11, 20)");
+    Party party(PartyBuilder{}
+                    .character("Empty")
+                    .hp(nullptr, nullptr)
+                    .character("NoMax")
+                    .hp(1, nullptr)
+                    .character("NoCurrent")
+                    .hp(nullptr, -5)
+                    .character("Wounded")
+                    .hp(10, 20)
+                    .character("Fine")
+                    .hp(11, 20));
     const std::pair<const char*, Health> expected[] = {
         {"Empty", Health::Down},       {"NoMax", Health::Healthy}, {"NoCurrent", Health::Healthy},
         {"Wounded", Health::Bloodied}, {"Fine", Health::Healthy},
@@ -110,9 +119,17 @@ namespace {
 // number cannot be told and counts as standing, wherever it is read.
 TEST(Health, EveryReaderOfARecordTellsDownAlike)
 {
-    actions_testing::Party party(
-        "INSERT INTO Table1 (Name, CurHP, TotalHP, PC) VALUES ('Fallen', 0, 20, 1), "
-        "('Empty', NULL, 20, 1), ('Odd', 'x', 20, 0), ('Up', 1, 20, 0), ('Far', -30, 20, 0)");
+    actions_testing::Party party(actions_testing::PartyBuilder{}
+                                     .pc("Fallen")
+                                     .hp(0, 20)
+                                     .pc("Empty")
+                                     .hp(nullptr, 20)
+                                     .npc("Odd")
+                                     .hp("x", 20)
+                                     .npc("Up")
+                                     .hp(1, 20)
+                                     .npc("Far")
+                                     .hp(-30, 20));
     const std::pair<const char*, bool> expected[] = {
         {"Fallen", true}, {"Empty", true}, {"Odd", false}, {"Up", false}, {"Far", true}};
     const std::vector<actions::Character> read = actions::readCharacters(party.roster());

@@ -18,25 +18,26 @@ using Names = std::vector<std::string>;
 // A roster of (name, initiative, PC, CurHP) rows, in this record order.
 struct Character {
     const char* name;
-    const char* initiative; // SQL: "12", "7.5", "NULL"
+    const char* initiative; // "12", "7.5", "NULL"
     int pc = 1;
     int curHP = 10;
 };
 
-std::string rosterSql(const std::vector<Character>& characters)
+testing_support::PartyBuilder rosterOf(const std::vector<Character>& characters)
 {
-    std::string sql;
+    testing_support::PartyBuilder party;
     for (const Character& c : characters)
-        sql += std::string("INSERT INTO Table1 (Name, Initiative, PC, TotalHP, CurHP) VALUES ('") +
-               c.name + "', " + c.initiative + ", " + std::to_string(c.pc) + ", 20, " +
-               std::to_string(c.curHP) + ");";
-    return sql;
+        party.character(c.name)
+            .withNumbers("Initiative", c.initiative)
+            .with("PC", c.pc)
+            .hp(c.curHP, 20);
+    return party;
 }
 
 // The turn order over a real party file, read from the roster dataset as the window reads it.
 class Encounter {
 public:
-    explicit Encounter(const std::vector<Character>& characters) : party(rosterSql(characters))
+    explicit Encounter(const std::vector<Character>& characters) : party(rosterOf(characters))
     {
         refresh();
     }

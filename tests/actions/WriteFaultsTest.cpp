@@ -17,11 +17,19 @@ using namespace actions_testing;
 using testing::HasSubstr;
 using testing_support::WriteFaults;
 
-const char* const setup =
-    "INSERT INTO Table1 (Name, TotalHP, CurHP, TempHP, PC, UsedEnc, UsedDaily, APoints, Dazed, "
-    "Prone, HealingSurgesUsed, cp) VALUES "
-    "('Aldric', 40, 12, 3, 1, 1, 1, 0, 1, 1, 2, 10), ('Brynn', 30, 30, 0, 1, 0, 0, 1, 0, 0, 0, 4);"
-    "INSERT INTO Inventory (Name, Item, Weight) VALUES ('Aldric', 'Sword', 4)";
+const PartyBuilder setup =
+    PartyBuilder{}
+        .pc("Aldric")
+        .hp(12, 40)
+        .temp(3)
+        .with("Dazed", true)
+        .with("Prone", true)
+        .withNumbers("UsedEnc, UsedDaily, HealingSurgesUsed, cp", "1, 1, 2, 10")
+        .pc("Brynn")
+        .hp(30, 30)
+        .with("APoints", 1)
+        .with("cp", 4)
+        .item("Aldric", "Sword", 4);
 
 // Everything the file holds that the program writes, to show a refused step changed nothing.
 std::vector<std::vector<std::string>> contents(const Party& p)

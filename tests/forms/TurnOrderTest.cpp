@@ -40,11 +40,27 @@ class TurnOrderWindow : public testing_support::MainWindow {
 protected:
     // Brynn and Cale tie at 7 (Brynn first in the roster); two goblins of one batch at 5, the
     // second one down.
-    const char* party() const override
+    testing_support::PartyBuilder party() const override
     {
-        return "INSERT INTO Table1 (Name, TotalHP, CurHP, Initiative, PC, cp) VALUES "
-               "('Aldric', 40, 30, 3, 1, 10), ('Brynn', 31, 31, 7, 1, 4), ('Goblin.1', 20, 8, 5, "
-               "0, 0), ('Cale', 25, 25, 7, 1, 6), ('Goblin.2', 20, 0, 5, 0, 0)";
+        return testing_support::PartyBuilder{}
+            .pc("Aldric")
+            .hp(30, 40)
+            .initiative(3)
+            .with("cp", 10)
+            .pc("Brynn")
+            .hp(31, 31)
+            .initiative(7)
+            .with("cp", 4)
+            .npc("Goblin.1")
+            .hp(8, 20)
+            .initiative(5)
+            .pc("Cale")
+            .hp(25, 25)
+            .initiative(7)
+            .with("cp", 6)
+            .npc("Goblin.2")
+            .hp(0, 20)
+            .initiative(5);
     }
     void SetUp() override
     {
@@ -637,7 +653,7 @@ TEST_F(TurnOrderWindow, TheTrackerTellsOncePerChange)
 
 class EmptyRosterTurns : public TurnOrderWindow {
 protected:
-    const char* party() const override { return ""; }
+    testing_support::PartyBuilder party() const override { return {}; }
 };
 
 TEST_F(EmptyRosterTurns, AnEmptyRosterIsRoundOneWithNothingToMove)
