@@ -13,23 +13,13 @@ using actions_testing::PartyBuilder;
 
 TEST(Character, TheRulesReadEachRecordOfTheRoster)
 {
+    // clang-format off
     Party party(PartyBuilder{}
-                    .pc("Brynn")
-                    .initiative(15.5)
-                    .hp(20, 40)
-                    .temp(3)
-                    .with("Dazed", true)
-                    .npc("Goblin.2")
-                    .initiative(nullptr)
-                    .hp(-4, 25)
-                    .with("Marked", true)
-                    .character("")
-                    .initiative(3)
-                    .with("PC", nullptr)
-                    .hp(nullptr, nullptr)
-                    .temp(nullptr)
-                    .with("Dazed", nullptr)
-                    .with("Marked", nullptr));
+                    .pc("Brynn").initiative(15.5).hp(20, 40).temp(3).with("Dazed", true)
+                    .npc("Goblin.2").initiative(nullptr).hp(-4, 25).with("Marked", true)
+                    .character("").initiative(3).with("PC", nullptr).hp(nullptr, nullptr)
+                        .temp(nullptr).with("Dazed", nullptr).with("Marked", nullptr));
+    // clang-format on
     const actions::Characters all(actions::readCharacters(party.roster()));
     ASSERT_EQ(all.all().size(), 3u);
     const actions::Character& brynn = all.all()[0];
@@ -64,11 +54,10 @@ TEST(Character, TheRulesReadEachRecordOfTheRoster)
 
 TEST(Character, ATextWhereANumberBelongsReadsAsNothing)
 {
+    // clang-format off
     Party party(PartyBuilder{}
-                    .character("Odd")
-                    .with("PC", "yes")
-                    .with("CurHP", "many")
-                    .with("Slowed", "x"));
+                    .character("Odd").with("PC", "yes").with("CurHP", "many").with("Slowed", "x"));
+    // clang-format on
     const std::vector<actions::Character> all = actions::readCharacters(party.roster());
     ASSERT_EQ(all.size(), 1u);
     EXPECT_FALSE(all[0].pc);

@@ -39,11 +39,12 @@ TEST(Counters, EachRaisesItsOwnFieldsInOnePost)
 {
     for (const Counter& c : counters) {
         SCOPED_TRACE(c.label);
+        // clang-format off
         Party party(PartyBuilder{}
                         .character("None")
-                        .withNumbers(counterColumns, "NULL, NULL, NULL, NULL, NULL, NULL, NULL")
-                        .character("Some")
-                        .withNumbers(counterColumns, "3, 1, 5, 2, 4, 6, 7"));
+                            .withNumbers(counterColumns, "NULL, NULL, NULL, NULL, NULL, NULL, NULL")
+                        .character("Some").withNumbers(counterColumns, "3, 1, 5, 2, 4, 6, 7"));
+        // clang-format on
         // A first increment counts from nothing, and the other counters are not written.
         c.action(party.roster());
         EXPECT_EQ(party.row("None", counterColumns), c.fromNothing);

@@ -79,15 +79,13 @@ TEST(GroupActions, WalkStartsAtTheFirstRecordWhereverTheCursorIs)
 
 TEST(GroupActions, WalkFollowsTheRosterOrder)
 {
+    // clang-format off
     Party party(PartyBuilder{}
-                    .pc("Slow")
-                    .initiative(2)
-                    .pc("Quick")
-                    .initiative(9)
-                    .npc("Goblin")
-                    .initiative(5)
-                    .pc("Mid")
-                    .initiative(5));
+                    .pc("Slow").initiative(2)
+                    .pc("Quick").initiative(9)
+                    .npc("Goblin").initiative(5)
+                    .pc("Mid").initiative(5));
+    // clang-format on
     party.roster().setSort("Initiative DESC");
     actions::forEachPlayerCharacter(party.roster(), [&] { actions::addMilestone(party.roster()); });
     EXPECT_EQ(party.writtenNames(), (std::vector<std::string>{"Quick", "Mid", "Slow"}));
@@ -96,16 +94,12 @@ TEST(GroupActions, WalkFollowsTheRosterOrder)
 
 TEST(GroupActions, GroupExtendedRestPostsEachPlayerCharacterTwice)
 {
+    // clang-format off
     Party party(PartyBuilder{}
-                    .pc("Ash")
-                    .hp(3, 30)
-                    .with("Stunned", true)
-                    .npc("Goblin")
-                    .hp(2, 25)
-                    .with("Stunned", true)
-                    .pc("Bo")
-                    .hp(0, 20)
-                    .with("Stunned", true));
+                    .pc("Ash").hp(3, 30).with("Stunned", true)
+                    .npc("Goblin").hp(2, 25).with("Stunned", true)
+                    .pc("Bo").hp(0, 20).with("Stunned", true));
+    // clang-format on
     actions::forEachPlayerCharacter(party.roster(),
                                     [&] { actions::takeExtendedRest(party.roster()); });
     EXPECT_EQ(party.writtenNames(), (std::vector<std::string>{"Ash", "Ash", "Bo", "Bo"}));

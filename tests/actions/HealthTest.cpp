@@ -82,17 +82,14 @@ TEST(Health, DownIsZeroOrBelowWhateverTheMaximum)
 
 TEST(Health, TheRosterRecordsValuesWithoutAValueReadAsZero)
 {
+    // clang-format off
     Party party(PartyBuilder{}
-                    .character("Empty")
-                    .hp(nullptr, nullptr)
-                    .character("NoMax")
-                    .hp(1, nullptr)
-                    .character("NoCurrent")
-                    .hp(nullptr, -5)
-                    .character("Wounded")
-                    .hp(10, 20)
-                    .character("Fine")
-                    .hp(11, 20));
+                    .character("Empty").hp(nullptr, nullptr)
+                    .character("NoMax").hp(1, nullptr)
+                    .character("NoCurrent").hp(nullptr, -5)
+                    .character("Wounded").hp(10, 20)
+                    .character("Fine").hp(11, 20));
+    // clang-format on
     const std::pair<const char*, Health> expected[] = {
         {"Empty", Health::Down},       {"NoMax", Health::Healthy}, {"NoCurrent", Health::Healthy},
         {"Wounded", Health::Bloodied}, {"Fine", Health::Healthy},
@@ -119,17 +116,14 @@ namespace {
 // number cannot be told and counts as standing, wherever it is read.
 TEST(Health, EveryReaderOfARecordTellsDownAlike)
 {
+    // clang-format off
     actions_testing::Party party(actions_testing::PartyBuilder{}
-                                     .pc("Fallen")
-                                     .hp(0, 20)
-                                     .pc("Empty")
-                                     .hp(nullptr, 20)
-                                     .npc("Odd")
-                                     .hp("x", 20)
-                                     .npc("Up")
-                                     .hp(1, 20)
-                                     .npc("Far")
-                                     .hp(-30, 20));
+                                     .pc("Fallen").hp(0, 20)
+                                     .pc("Empty").hp(nullptr, 20)
+                                     .npc("Odd").hp("x", 20)
+                                     .npc("Up").hp(1, 20)
+                                     .npc("Far").hp(-30, 20));
+    // clang-format on
     const std::pair<const char*, bool> expected[] = {
         {"Fallen", true}, {"Empty", true}, {"Odd", false}, {"Up", false}, {"Far", true}};
     const std::vector<actions::Character> read = actions::readCharacters(party.roster());

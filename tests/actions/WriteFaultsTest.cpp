@@ -18,18 +18,13 @@ using testing::HasSubstr;
 using testing_support::WriteFaults;
 
 const PartyBuilder setup =
+    // clang-format off
     PartyBuilder{}
-        .pc("Aldric")
-        .hp(12, 40)
-        .temp(3)
-        .with("Dazed", true)
-        .with("Prone", true)
-        .withNumbers("UsedEnc, UsedDaily, HealingSurgesUsed, cp", "1, 1, 2, 10")
-        .pc("Brynn")
-        .hp(30, 30)
-        .with("APoints", 1)
-        .with("cp", 4)
+        .pc("Aldric").hp(12, 40).temp(3).with("Dazed", true).with("Prone", true)
+            .withNumbers("UsedEnc, UsedDaily, HealingSurgesUsed, cp", "1, 1, 2, 10")
+        .pc("Brynn").hp(30, 30).with("APoints", 1).with("cp", 4)
         .item("Aldric", "Sword", 4);
+// clang-format on
 
 // Everything the file holds that the program writes, to show a refused step changed nothing.
 std::vector<std::vector<std::string>> contents(const Party& p)

@@ -249,13 +249,13 @@ TEST_F(EncounterLogWindow, AStepLargerThanTheHistoryKeepsSaysSoOnce)
 // says whose it was; a name holding a line break keeps its step on one line of the saved log.
 TEST_F(EncounterLogWindow, GroupActionsCountAndNameTheirCharacters)
 {
+    // clang-format off
     testing_support::PartyBuilder{}
-        .pc("Cael")
-        .hp(20, 20)
-        .pc("Dara")
-        .hp(22, 22)
+        .pc("Cael").hp(20, 20)
+        .pc("Dara").hp(22, 22)
         .item("Brynn", "Thieves' tools", 1)
         .writeTo(file);
+    // clang-format on
     file.sql("UPDATE Table1 SET Marked = 1, Slowed = 1 WHERE Name = 'Brynn'");
     window->ReloadClick();
     click("Button18"); // Group Short Rest

@@ -21,22 +21,14 @@ protected:
     // Characters the file holds before the window starts.
     virtual PartyBuilder party() const
     {
+        // clang-format off
         return PartyBuilder{}
-            .pc("Aldric")
-            .hp(30, 40)
-            .initiative(3)
-            .with("cp", 10)
-            .with("gp", 5)
-            .pc("Brynn")
-            .hp(31, 31)
-            .temp(5)
-            .initiative(7)
-            .with("cp", 4)
-            .npc("Goblin.1")
-            .hp(8, 20)
-            .initiative(5)
+            .pc("Aldric").hp(30, 40).initiative(3).with("cp", 10).with("gp", 5)
+            .pc("Brynn").hp(31, 31).temp(5).initiative(7).with("cp", 4)
+            .npc("Goblin.1").hp(8, 20).initiative(5)
             .item("Aldric", "Sword", 4)
             .item("Aldric", "Shield", 6);
+        // clang-format on
     }
     void SetUp() override
     {

@@ -42,25 +42,14 @@ protected:
     // second one down.
     testing_support::PartyBuilder party() const override
     {
+        // clang-format off
         return testing_support::PartyBuilder{}
-            .pc("Aldric")
-            .hp(30, 40)
-            .initiative(3)
-            .with("cp", 10)
-            .pc("Brynn")
-            .hp(31, 31)
-            .initiative(7)
-            .with("cp", 4)
-            .npc("Goblin.1")
-            .hp(8, 20)
-            .initiative(5)
-            .pc("Cale")
-            .hp(25, 25)
-            .initiative(7)
-            .with("cp", 6)
-            .npc("Goblin.2")
-            .hp(0, 20)
-            .initiative(5);
+            .pc("Aldric").hp(30, 40).initiative(3).with("cp", 10)
+            .pc("Brynn").hp(31, 31).initiative(7).with("cp", 4)
+            .npc("Goblin.1").hp(8, 20).initiative(5)
+            .pc("Cale").hp(25, 25).initiative(7).with("cp", 6)
+            .npc("Goblin.2").hp(0, 20).initiative(5);
+        // clang-format on
     }
     void SetUp() override
     {

@@ -24,23 +24,14 @@ protected:
     testing_support::PartyBuilder party() const override
     {
         constexpr std::int64_t tooLarge = 4294967303;
+        // clang-format off
         return testing_support::PartyBuilder{}
-            .pc("Aldric")
-            .hp(30, 40)
-            .initiative(3)
-            .pc("Brynn")
-            .hp(tooLarge, 31)
-            .initiative(7)
-            .with("cp", tooLarge)
-            .with("Dazed", "x")
-            .with("Slowed", true)
-            .with("UsedSecondWind", "maybe")
-            .pc("Cael")
-            .hp(4, 20)
-            .initiative(5)
-            .pc("Dara")
-            .hp(0, 20)
-            .initiative(2);
+            .pc("Aldric").hp(30, 40).initiative(3)
+            .pc("Brynn").hp(tooLarge, 31).initiative(7).with("cp", tooLarge).with("Dazed", "x")
+                .with("Slowed", true).with("UsedSecondWind", "maybe")
+            .pc("Cael").hp(4, 20).initiative(5)
+            .pc("Dara").hp(0, 20).initiative(2);
+        // clang-format on
     }
     ui::DataGrid* grid() { return control<ui::DataGrid>("DBGridEh1"); }
     // The colour a row's HP cell is painted in, away from its text.

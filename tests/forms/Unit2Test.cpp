@@ -38,25 +38,14 @@ protected:
     // Two characters; the second, hurt and dying, is the current one.
     int seedTwoAndSelectTheSecond()
     {
+        // clang-format off
         testing_support::PartyBuilder{}
-            .pc("Aldric")
-            .hp(30, 40)
-            .initiative(3)
-            .with("AC", 18)
-            .with("Ref", 15)
-            .with("Fort", 16)
-            .with("Will", 14)
-            .pc("Brynn")
-            .hp(-2, 31)
-            .temp(5)
-            .initiative(7)
-            .with("AC", 17)
-            .with("Ref", 16)
-            .with("Fort", 13)
-            .with("Will", 15)
-            .with("Dying", true)
-            .with("gp", 12)
+            .pc("Aldric").hp(30, 40).initiative(3)
+                .withNumbers("AC, Ref, Fort, Will", "18, 15, 16, 14")
+            .pc("Brynn").hp(-2, 31).temp(5).initiative(7).with("Dying", true).with("gp", 12)
+                .withNumbers("AC, Ref, Fort, Will", "17, 16, 13, 15")
             .writeTo(file);
+        // clang-format on
         party.ADOTable1.reopen();
         party.ADOTable1.next();
         return party.ADOTable1.fieldByName("ID").asInteger();
@@ -188,11 +177,12 @@ TEST_F(CharacterDialog, ADecimalInitiativeIsCutBackStepByStepWhenShown)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         file.sql("DELETE FROM Table1");
+        // clang-format off
         testing_support::PartyBuilder{}
-            .pc("Kara")
-            .with("TotalHP", 20)
-            .initiative(testing_support::PartyBuilder::Stored::number(c.stored))
+            .pc("Kara").with("TotalHP", 20)
+                .initiative(testing_support::PartyBuilder::Stored::number(c.stored))
             .writeTo(file);
+        // clang-format on
         party.ADOTable1.reopen();
         boxes.shown.clear();
         auto d = dialog(party.ADOTable1.fieldByName("ID").asInteger());

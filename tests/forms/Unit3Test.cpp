@@ -21,11 +21,12 @@ class ItemDialog : public DialogTest {
 protected:
     void SetUp() override
     {
+        // clang-format off
         testing_support::PartyBuilder{}
-            .pc("Aldric")
-            .hp(40, 40)
+            .pc("Aldric").hp(40, 40)
             .item("Aldric", "Sword", 4)
             .writeTo(file);
+        // clang-format on
         DialogTest::SetUp();
         DataSource3.setDataset(&party.ADOTable3);
     }
