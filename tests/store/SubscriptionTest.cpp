@@ -2,6 +2,7 @@
 
 #include "store/Dataset.h"
 #include "store/PartyStore.h"
+#include "tests/support/PartyBuilder.h"
 #include "tests/support/PartyFixture.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ using store::DatasetEvent;
 TEST(Subscription, ATellingEndsWithItsHandle)
 {
     testing_support::PartyFile file;
-    file.sql("INSERT INTO Table1 (Name) VALUES ('Aldric'), ('Brynn')");
+    testing_support::PartyBuilder{}.character("Aldric").character("Brynn").writeTo(file);
     std::vector<DatasetEvent> heard, heardLonger;
     store::Subscription outliving;
     {
