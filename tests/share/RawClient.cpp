@@ -152,8 +152,10 @@ std::optional<std::string> RawClient::nextMessage(std::chrono::milliseconds wait
             }
             continue; // a ping or a pong
         }
-        if (closed_ || Clock::now() >= end) return std::nullopt;
-        if (!readSome(std::chrono::milliseconds(remainingMs(end))) && closed_) return std::nullopt;
+        // Whatever has come is read at least once, however short the wait.
+        const std::size_t before = received_.size();
+        readSome(std::chrono::milliseconds(remainingMs(end)));
+        if (received_.size() == before && (closed_ || Clock::now() >= end)) return std::nullopt;
     }
 }
 

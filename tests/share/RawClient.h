@@ -25,6 +25,7 @@ public:
     RawClient& operator=(const RawClient&) = delete;
 
     bool connected() const { return fd_ >= 0; }
+    int descriptor() const { return fd_; }
     // False once the server closed or reset the connection.
     bool send(std::string_view bytes);
     // Reads what comes until the server closes the connection or the wait ends; true when it
