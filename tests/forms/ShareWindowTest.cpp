@@ -127,6 +127,16 @@ protected:
             QTest::qWaitFor([&] { return QApplication::activeWindow() == where->window(); }));
         QTest::keyClick(where, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     }
+    // A share window of the test's own, asked to share and shown.
+    forms::ShareWindow* openShareWindow(forms::ShareWindow::Place place)
+    {
+        auto* opened = new forms::ShareWindow(window->ADOTable1, window->turnTracker(),
+                                              window.get(), std::move(place));
+        opened->startSharing();
+        opened->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(opened));
+        return opened;
+    }
     // What the player view shows now, as the devices are to be sent it.
     std::string playerViewState()
     {
@@ -258,11 +268,7 @@ TEST_F(ShareWindowTest, WithNoNetworkOrNoFreePortTheWindowSaysSoAndTheProgramGoe
 {
     forms::ShareWindow::Place nowhere;
     nowhere.addresses = [] { return QList<QHostAddress>{}; };
-    auto* offline =
-        new forms::ShareWindow(window->ADOTable1, window->turnTracker(), window.get(), nowhere);
-    offline->startSharing();
-    offline->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(offline));
+    forms::ShareWindow* offline = openShareWindow(nowhere);
     EXPECT_FALSE(offline->server().sharing());
     EXPECT_TRUE(offline->StatusLabel()->isVisible());
     EXPECT_EQ(offline->StatusLabel()->text(),
@@ -287,11 +293,7 @@ TEST_F(ShareWindowTest, WithNoNetworkOrNoFreePortTheWindowSaysSoAndTheProgramGoe
     busy.firstPort = first;
     busy.lastPort = first + 1;
     busy.addresses = [] { return QList<QHostAddress>{QHostAddress(QStringLiteral("192.0.2.7"))}; };
-    auto* crowded =
-        new forms::ShareWindow(window->ADOTable1, window->turnTracker(), window.get(), busy);
-    crowded->startSharing();
-    crowded->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(crowded));
+    forms::ShareWindow* crowded = openShareWindow(busy);
     EXPECT_FALSE(crowded->server().sharing());
     EXPECT_EQ(crowded->StatusLabel()->text(),
               QStringLiteral("Tavrix could not share: ports %1 to %2 are all in use by other "
@@ -322,11 +324,7 @@ TEST_F(ShareWindowTest, TheCodeReadsAsTheFirstAddress)
         return QList<QHostAddress>{QHostAddress(QStringLiteral("192.168.1.20")),
                                    QHostAddress(QStringLiteral("2001:db8::20"))};
     };
-    auto* shared =
-        new forms::ShareWindow(window->ADOTable1, window->turnTracker(), window.get(), place);
-    shared->startSharing();
-    shared->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(shared));
+    forms::ShareWindow* shared = openShareWindow(place);
     const QString first = QStringLiteral("http://192.168.1.20:%1/t/%2")
                               .arg(shared->server().port())
                               .arg(QString::fromLatin1(shared->server().token()));
