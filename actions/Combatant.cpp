@@ -1,34 +1,12 @@
 #include "actions/Combatant.h"
 
+#include "actions/Health.h"
+#include "actions/StoredValues.h"
 #include "store/Dataset.h"
-
-#include <exception>
 
 namespace actions {
 
 namespace {
-
-// A value that cannot be read as a number (a text another program stored) leaves the order
-// standing: the turn order never fails on what a record holds.
-std::int32_t integerOr(const store::Value& value, std::int32_t otherwise)
-{
-    try {
-        return value.toInteger();
-    }
-    catch (const std::exception&) {
-        return otherwise;
-    }
-}
-
-bool booleanOr(const store::Value& value, bool otherwise)
-{
-    try {
-        return value.toBoolean();
-    }
-    catch (const std::exception&) {
-        return otherwise;
-    }
-}
 
 // The fields read, looked up once for a whole roster.
 struct Fields {
@@ -46,7 +24,7 @@ struct Fields {
         c.name = name.value().displayText();
         c.initiative = initiative.value();
         c.npc = !booleanOr(pc.value(), false);
-        c.down = hp.isNull() || integerOr(hp, 1) <= 0;
+        c.down = hp.isNull() || isDown(integerOr(hp, 1));
         return c;
     }
     store::Field id, name, initiative, pc, curHP;

@@ -18,7 +18,7 @@ struct Combatant {
     std::string name;
     store::Value initiative; // as stored; a field without a value sorts after every number
     bool npc = false;        // PC false or without a value
-    bool down = false;       // current hit points 0 or below (none counts as 0)
+    bool down = false;       // down by the game's rule (Health.h); no hit points count as 0
 
     friend bool operator==(const Combatant&, const Combatant&) = default;
 };

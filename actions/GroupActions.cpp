@@ -6,11 +6,12 @@
 
 namespace actions {
 
-void forEachPlayerCharacter(store::Dataset& roster, const std::function<void()>& personalAction)
+int forEachPlayerCharacter(store::Dataset& roster, const std::function<void()>& personalAction)
 {
     roster.first();
     const int count = roster.recordCount();
-    if (count == 0) return;
+    if (count == 0) return 0;
+    int ranOn = 0;
     // One step of the master: one commit for the whole walk, each post a savepoint of it. A
     // program killed part-way leaves the walk wholly undone; a commit that fails leaves nothing
     // of it in the file, and the roster is read again to show so.
@@ -20,11 +21,15 @@ void forEachPlayerCharacter(store::Dataset& roster, const std::function<void()>&
         roster.connection(),
         [&] {
             for (int i = 0; i < count; ++i) {
-                if (roster.fieldByName("PC").asBoolean()) personalAction();
+                if (roster.fieldByName("PC").asBoolean()) {
+                    personalAction();
+                    ++ranOn;
+                }
                 roster.next();
             }
         },
         [&] { roster.reopen(); });
+    return ranOn;
 }
 
 } // namespace actions

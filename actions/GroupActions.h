@@ -15,7 +15,8 @@ namespace actions {
 // roster is left alone: no record is started. The walk is one step, written with one commit
 // (store::runStep). An error ends the walk where it is raised; the player characters before it
 // keep their change, those after it are not touched. When the commit fails nothing of the walk
-// is written, the roster is read again, and the error says so.
-void forEachPlayerCharacter(store::Dataset& roster, const std::function<void()>& personalAction);
+// is written, the roster is read again, and the error says so. Gives how many player characters
+// the action ran on.
+int forEachPlayerCharacter(store::Dataset& roster, const std::function<void()>& personalAction);
 
 } // namespace actions

@@ -1,8 +1,19 @@
 #include "actions/Health.h"
 
 #include "store/Dataset.h"
+#include "store/Error.h"
 
 namespace actions {
+
+bool isDown(std::int32_t current)
+{
+    return current <= 0;
+}
+
+Health standingOf(std::int32_t current, std::int32_t total)
+{
+    return isDown(current) ? Health::Down : healthOf(current, total);
+}
 
 Health healthOf(std::int32_t current, std::int32_t total)
 {
@@ -12,10 +23,16 @@ Health healthOf(std::int32_t current, std::int32_t total)
     return Health::Down;
 }
 
-Health healthOf(store::Dataset& roster)
+std::optional<Health> healthOf(store::Dataset& roster)
 {
-    return healthOf(roster.fieldByName("CurHP").asInteger(),
-                    roster.fieldByName("TotalHP").asInteger());
+    const store::Field current = roster.fieldByName("CurHP");
+    const store::Field total = roster.fieldByName("TotalHP");
+    try {
+        return healthOf(current.asInteger(), total.asInteger());
+    }
+    catch (const store::Error&) {
+        return std::nullopt;
+    }
 }
 
 std::string_view healthWord(Health health)

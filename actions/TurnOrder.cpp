@@ -21,6 +21,12 @@ std::string_view batchOf(std::string_view name)
     return name.substr(0, dot);
 }
 
+void insertSorted(std::vector<std::int64_t>& ids, std::int64_t id)
+{
+    const auto at = std::lower_bound(ids.begin(), ids.end(), id);
+    if (at == ids.end() || *at != id) ids.insert(at, id);
+}
+
 } // namespace
 
 void TurnOrder::update(std::vector<Combatant> roster)
@@ -28,9 +34,12 @@ void TurnOrder::update(std::vector<Combatant> roster)
     std::vector<std::int64_t> before;
     for (const Turn& turn : turns_)
         before.insert(before.end(), turn.ids.begin(), turn.ids.end());
+    const Turn* current = currentTurn();
+    const std::vector<std::int64_t> currentTurnBefore =
+        current ? current->ids : std::vector<std::int64_t>{};
     roster_ = std::move(roster);
     build();
-    keepCurrent(before);
+    followChange(before, currentTurnBefore);
     mark();
 }
 
@@ -87,32 +96,54 @@ void TurnOrder::build()
     }
 }
 
-void TurnOrder::keepCurrent(const std::vector<std::int64_t>& before)
+void TurnOrder::followChange(const std::vector<std::int64_t>& before,
+                             const std::vector<std::int64_t>& currentTurnBefore)
 {
+    if (!begun_) return;
     std::unordered_set<std::int64_t> present;
     present.reserve(roster_.size());
     for (const Combatant& c : roster_)
         present.insert(c.id);
-    if (currentId_ && present.count(*currentId_)) return;
+    // A character whose delete was undone takes back the turn it had passed on, while that turn
+    // still runs.
+    if (passed_ && present.count(passed_->from) && currentId_ == passed_->to) {
+        round_ = passed_->round;
+        acted_ = passed_->acted;
+        currentId_ = passed_->from;
+        passed_.reset();
+    }
+    if (currentId_ && present.count(*currentId_)) {
+        // Newcomers placed up to the current turn have missed this round: they act in the next.
+        const std::unordered_set<std::int64_t> known(before.begin(), before.end());
+        mark();
+        const std::size_t place = currentPlace().value_or(0);
+        for (std::size_t t = 0; t <= place && t < turns_.size(); ++t)
+            for (const std::int64_t id : turns_[t].ids)
+                if (!known.count(id)) insertSorted(acted_, id);
+        return;
+    }
     if (turns_.empty()) {
         currentId_.reset();
         return;
     }
-    if (currentId_) {
-        // The current character left: the turn passes to the first one still here that came
-        // after it, or, when none did, to the first of the next round.
-        const auto at = std::find(before.begin(), before.end(), *currentId_);
-        if (at != before.end()) {
-            const auto following = std::find_if(
-                at + 1, before.end(), [&](std::int64_t id) { return present.count(id) > 0; });
-            if (following != before.end()) {
-                currentId_ = *following;
-                return;
-            }
-            ++round_;
-        }
+    if (!currentId_) {
+        // The roster was empty while the encounter ran: the first to come begins again.
+        acted_.clear();
+        take(turns_.front());
+        return;
     }
-    currentId_ = turns_.front().ids.front();
+    // The current character left: the rest of its batch keeps the turn; otherwise it passes
+    // to the next in the round.
+    for (const std::int64_t id : currentTurnBefore)
+        if (present.count(id)) {
+            currentId_ = id;
+            return;
+        }
+    Passed passing{*currentId_, 0, round_, acted_};
+    currentId_.reset();
+    if (!nextInRound()) nextRound();
+    passing.to = *currentId_;
+    passed_ = std::move(passing);
 }
 
 void TurnOrder::mark()
@@ -120,6 +151,40 @@ void TurnOrder::mark()
     for (Turn& turn : turns_)
         turn.current = currentId_ &&
                        std::find(turn.ids.begin(), turn.ids.end(), *currentId_) != turn.ids.end();
+}
+
+bool TurnOrder::hasActed(std::int64_t id) const
+{
+    return std::binary_search(acted_.begin(), acted_.end(), id);
+}
+
+void TurnOrder::take(const Turn& turn)
+{
+    currentId_ = turn.ids.front();
+    for (const std::int64_t id : turn.ids)
+        insertSorted(acted_, id);
+}
+
+bool TurnOrder::nextInRound()
+{
+    for (const Turn& turn : turns_) {
+        if (currentId_ &&
+            std::find(turn.ids.begin(), turn.ids.end(), *currentId_) != turn.ids.end())
+            continue;
+        if (std::any_of(turn.ids.begin(), turn.ids.end(),
+                        [this](std::int64_t id) { return !hasActed(id); })) {
+            take(turn);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TurnOrder::nextRound()
+{
+    ++round_;
+    acted_.clear();
+    take(turns_.front());
 }
 
 std::optional<std::size_t> TurnOrder::currentPlace() const
@@ -137,13 +202,15 @@ const Turn* TurnOrder::currentTurn() const
 
 bool TurnOrder::next()
 {
-    const auto place = currentPlace();
-    if (!place) return false;
-    if (*place + 1 < turns_.size())
-        currentId_ = turns_[*place + 1].ids.front();
-    else {
-        ++round_;
-        currentId_ = turns_.front().ids.front();
+    if (turns_.empty()) return false;
+    passed_.reset();
+    if (!begun_) {
+        begun_ = true;
+        acted_.clear();
+        take(turns_.front());
+    }
+    else if (!nextInRound()) {
+        nextRound();
     }
     mark();
     return true;
@@ -153,41 +220,56 @@ bool TurnOrder::previous()
 {
     const auto place = currentPlace();
     if (!place) return false;
-    if (*place > 0)
-        currentId_ = turns_[*place - 1].ids.front();
+    if (*place > 0) {
+        // The turn left has not been taken yet.
+        for (const std::int64_t id : turns_[*place].ids)
+            acted_.erase(std::remove(acted_.begin(), acted_.end(), id), acted_.end());
+        take(turns_[*place - 1]);
+    }
     else if (round_ > 1) {
         --round_;
+        acted_.clear();
+        for (const Combatant& c : roster_)
+            insertSorted(acted_, c.id);
         currentId_ = turns_.back().ids.front();
     }
-    else
+    else {
         return false;
+    }
+    passed_.reset();
     mark();
     return true;
 }
 
 bool TurnOrder::newEncounter()
 {
-    if (round_ == 1 && currentPlace().value_or(0) == 0) return false;
+    if (!begun_ && round_ == 1) return false;
     round_ = 1;
-    if (!turns_.empty()) currentId_ = turns_.front().ids.front();
+    begun_ = false;
+    currentId_.reset();
+    acted_.clear();
+    passed_.reset();
     mark();
     return true;
 }
 
 TurnOrder::Position TurnOrder::position() const
 {
-    return {round_, currentId_, currentPlace().value_or(0)};
+    return {round_, begun_, currentId_, currentPlace().value_or(0), acted_, passed_};
 }
 
 void TurnOrder::restore(const Position& position)
 {
     round_ = position.round;
+    begun_ = position.begun;
+    acted_ = position.acted;
+    passed_ = position.passed;
     const bool present = position.current &&
                          std::any_of(roster_.begin(), roster_.end(),
                                      [&](const Combatant& c) { return c.id == *position.current; });
     if (present)
         currentId_ = position.current;
-    else if (turns_.empty())
+    else if (!begun_ || turns_.empty())
         currentId_.reset();
     else
         currentId_ = turns_[std::min(position.place, turns_.size() - 1)].ids.front();

@@ -554,8 +554,75 @@ void GroupExtendedRestUnrecorded1000(benchmark::State& state)
     groupExtendedRest(state, false);
 }
 
+// ---------------------------------------------------------------- an old log held by a reader
+
+// A post on a party file of an older version that still keeps a write-ahead log, opened while
+// another program has it open (so the program keeps the log and copies it into the file after
+// every commit): once with that program in the middle of reading, holding an older state of
+// the party that keeps the log from being copied, once without. The copy does not wait for the
+// reader, so the two cost the same: held_ms and free_ms give one post of each, ratio the one
+// over the other.
+void PostWithAnOldLogHeldByAReader(benchmark::State& state)
+{
+    constexpr int posts = 20;
+    struct Side {
+        PartyFile file;
+        sqlite3* other = nullptr;
+        PartyStore party;
+        explicit Side(bool reading)
+        {
+            fillRoster(file, 100);
+            file.sql("PRAGMA journal_mode=WAL");
+            check(other,
+                  sqlite3_open_v2(file.path().c_str(), &other, SQLITE_OPEN_READWRITE, nullptr));
+            check(other, sqlite3_exec(other,
+                                      reading ? "BEGIN; SELECT count(*) FROM Table1"
+                                              : "SELECT count(*) FROM Table1",
+                                      nullptr, nullptr, nullptr));
+            file.open(party);
+            if (!party.ADOConnection1.keepsLog())
+                throw std::runtime_error("the file was switched to a rollback journal");
+        }
+        ~Side()
+        {
+            party.ADOConnection1.setConnected(false);
+            sqlite3_close(other);
+        }
+        double post(int value)
+        {
+            return timeOf([&] {
+                       for (int i = 0; i < posts; ++i) {
+                           party.ADOTable1.edit();
+                           party.ADOTable1.fieldByName("CurHP").setAsInteger(value + i);
+                           party.ADOTable1.post();
+                       }
+                   }).wall /
+                   posts;
+        }
+    };
+    Side held(true), free(false);
+    double heldSum = 0, freeSum = 0;
+    int value = 1000;
+    for ([[maybe_unused]] auto _ : state) {
+        const double heldPost = held.post(value);
+        freeSum += free.post(value);
+        heldSum += heldPost;
+        value += posts;
+        state.SetIterationTime(heldPost);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["held_ms"] = heldSum / n * 1000;
+    state.counters["free_ms"] = freeSum / n * 1000;
+    state.counters["ratio"] = freeSum > 0 ? heldSum / freeSum : 0;
+}
+
 } // namespace
 
+BENCHMARK(PostWithAnOldLogHeldByAReader)
+    ->Name("Store/PostWithAnOldLogHeldByAReader")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 BENCHMARK(GroupExtendedRest1000)
     ->Name("Store/GroupExtendedRest1000")
     ->Unit(benchmark::kMillisecond)

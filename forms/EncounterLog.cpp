@@ -12,7 +12,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace forms {
@@ -21,10 +23,21 @@ namespace {
 
 constexpr int StepId = Qt::UserRole;
 constexpr int StepUndone = Qt::UserRole + 1;
+constexpr int StepForgotten = Qt::UserRole + 2;
+
+QDateTime timeStamp(const store::Step& step)
+{
+    return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(step.time));
+}
 
 QString timeOf(const store::Step& step)
 {
-    return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(step.time)).toString("HH:mm");
+    return timeStamp(step).toString("HH:mm");
+}
+
+QString dateOf(const store::Step& step)
+{
+    return timeStamp(step).date().toString(Qt::ISODate);
 }
 
 // A CSV field: quoted, with its quotation marks doubled.
@@ -63,10 +76,25 @@ QPushButton* EncounterLog::SaveButton() const
     return ui_->SaveButton;
 }
 
+QLabel* EncounterLog::StatusLabel() const
+{
+    return ui_->StatusLabel;
+}
+
 QString EncounterLog::lineOf(const store::Step& step)
 {
-    return timeOf(step) + QStringLiteral("  ") + QString::fromStdString(step.text) +
-           (step.undone ? QStringLiteral("  (undone)") : QString());
+    // A name may hold a line break; the step stays on one line, the break shown as a mark.
+    static const QRegularExpression lineBreak(
+        QStringLiteral("\\r\\n|[\\r\\n\\v\\f\\x{85}\\x{2028}\\x{2029}]"));
+    QString mark;
+    if (step.undone)
+        mark = QStringLiteral("  (undone)");
+    else if (step.tooLarge)
+        mark = QStringLiteral("  (larger than the history keeps: cannot be undone)");
+    else if (step.forgotten)
+        mark = QStringLiteral("  (can no longer be undone)");
+    return timeOf(step) + QStringLiteral("  ") +
+           QString::fromStdString(step.text).replace(lineBreak, QStringLiteral("↵")) + mark;
 }
 
 void EncounterLog::follow()
@@ -85,16 +113,22 @@ void EncounterLog::follow()
         const store::Step& step = steps[i];
         QListWidgetItem* item =
             static_cast<int>(i) < list->count() ? list->item(static_cast<int>(i)) : nullptr;
-        if (item && item->data(StepUndone).toBool() == step.undone) continue;
+        if (item && item->data(StepUndone).toBool() == step.undone &&
+            item->data(StepForgotten).toBool() == step.forgotten)
+            continue;
         if (!item) {
             item = new QListWidgetItem(list);
             item->setData(StepId, QVariant::fromValue<qulonglong>(step.id));
         }
         item->setText(lineOf(step));
         item->setData(StepUndone, step.undone);
+        item->setData(StepForgotten, step.forgotten);
+        // A step that can no longer be undone shows so at a glance, however long its line.
         QFont font = list->font();
         font.setStrikeOut(step.undone);
+        font.setItalic(step.forgotten && !step.undone);
         item->setFont(font);
+        item->setToolTip(item->text());
         item->setForeground(step.undone ? list->palette().brush(QPalette::Disabled, QPalette::Text)
                                         : list->palette().brush(QPalette::Text));
     }
@@ -103,21 +137,31 @@ void EncounterLog::follow()
         list->setCurrentRow(list->count() - 1);
         list->scrollToBottom();
     }
+    ui_->StatusLabel->setText(QString::fromStdString(history_.status()));
 }
 
 void EncounterLog::saveTo(const QString& fileName, bool csv) const
 {
+    // The lines carry the time of day; the plain text says the date first, and again where
+    // the evening passes midnight.
+    const auto& steps = history_.steps();
     QString text;
-    if (csv) text = QStringLiteral("Time,Step,Changes,Undone\r\n");
-    for (const store::Step& step : history_.steps()) {
+    if (csv)
+        text = QStringLiteral("Date,Time,Step,Changes,Undone\r\n");
+    else if (steps.empty())
+        text = QDate::currentDate().toString(Qt::ISODate) + '\n';
+    QString date;
+    for (const store::Step& step : steps) {
         if (!csv) {
+            if (dateOf(step) != date) text += (date = dateOf(step)) + '\n';
             text += lineOf(step) + '\n';
             continue;
         }
         const QString name = QString::fromStdString(step.name);
         QString changes = QString::fromStdString(step.text);
         if (changes.startsWith(name + QStringLiteral(": "))) changes.remove(0, name.size() + 2);
-        text += csvField(timeOf(step)) + ',' + csvField(name) + ',' + csvField(changes) + ',' +
+        text += csvField(dateOf(step)) + ',' + csvField(timeOf(step)) + ',' + csvField(name) + ',' +
+                csvField(changes) + ',' +
                 (step.undone ? QStringLiteral("yes") : QStringLiteral("no")) +
                 QStringLiteral("\r\n");
     }

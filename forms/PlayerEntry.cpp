@@ -25,6 +25,12 @@ QString PlayerEntry::statusText() const
 {
     if (pc) return {};
     if (!readable) return QStringLiteral("?");
+    if (members > 1 && downMembers < members) {
+        QStringList counts;
+        if (downMembers > 0) counts << QStringLiteral("%1 down").arg(downMembers);
+        if (bloodiedMembers > 0) counts << QStringLiteral("%1 bloodied").arg(bloodiedMembers);
+        if (!counts.isEmpty()) return counts.join(QStringLiteral(", "));
+    }
     return QString::fromUtf8(actions::healthWord(health).data(),
                              static_cast<qsizetype>(actions::healthWord(health).size()));
 }
@@ -79,7 +85,7 @@ struct EntryFields {
             entry.current = current.asInteger();
             entry.total = total.asInteger();
             entry.temporary = temporary.asInteger();
-            entry.health = actions::healthOf(entry.current, entry.total);
+            entry.health = actions::standingOf(entry.current, entry.total);
             for (const store::Field& condition : conditions)
                 if (condition.asBoolean())
                     entry.conditions << QString::fromStdString(condition.name());
@@ -97,6 +103,39 @@ struct EntryFields {
 };
 
 } // namespace
+
+PlayerEntry batchEntry(const std::string& name, const std::vector<PlayerEntry>& members)
+{
+    PlayerEntry batch;
+    if (members.empty()) return batch;
+    batch.id = members.front().id;
+    batch.name = QString::fromStdString(name);
+    batch.members = static_cast<int>(members.size());
+    batch.readable = false;
+    // Each condition once, in the roster's order, with how many bear it when not all do.
+    std::vector<int> bearers(store::conditionFields().size(), 0);
+    for (const PlayerEntry& member : members) {
+        batch.currentTurn = batch.currentTurn || member.currentTurn;
+        for (std::size_t c = 0; c < bearers.size(); ++c)
+            if (member.conditions.contains(QLatin1String(store::conditionFields()[c])))
+                ++bearers[c];
+        if (!member.readable) continue;
+        batch.readable = true;
+        if (member.health == actions::Health::Down) ++batch.downMembers;
+        if (member.health == actions::Health::Bloodied) ++batch.bloodiedMembers;
+    }
+    batch.health = batch.downMembers == batch.members              ? actions::Health::Down
+                   : batch.downMembers + batch.bloodiedMembers > 0 ? actions::Health::Bloodied
+                                                                   : actions::Health::Healthy;
+    for (std::size_t c = 0; c < bearers.size(); ++c) {
+        if (bearers[c] == 0) continue;
+        const QString condition = QLatin1String(store::conditionFields()[c]);
+        batch.conditions << (bearers[c] == batch.members
+                                 ? condition
+                                 : condition + QStringLiteral(" \u00D7%1").arg(bearers[c]));
+    }
+    return batch;
+}
 
 PlayerEntry readPlayerEntry(store::Dataset& roster)
 {

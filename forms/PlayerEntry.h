@@ -2,7 +2,8 @@
 
 // One character as the players see it on the player view: a player character with its hit
 // points, an NPC with a word for how it stands and no numbers at all, and for both the
-// conditions in force, in words.
+// conditions in force, in words. A batch of numbered monsters that takes one turn is one entry
+// too: "Orc ×40", how many of them are down or bloodied, and their conditions counted.
 
 #include "actions/Health.h"
 
@@ -10,6 +11,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace store {
@@ -29,12 +31,17 @@ struct PlayerEntry {
     actions::Health health = actions::Health::Down;
     QStringList conditions; // the conditions in force, in the roster's order of its fields
     bool currentTurn = false;
+    // A batch taken as one turn: how many monsters it holds, and how many of them stand how.
+    int members = 1;
+    int downMembers = 0;
+    int bloodiedMembers = 0;
 
     // A player character's "17/40"; empty for an NPC.
     QString hitPointsText() const;
     // A player character's "+5 temp" while it has temporary hit points; otherwise empty.
     QString temporaryText() const;
-    // An NPC's "Healthy", "Bloodied" or "Down"; empty for a player character.
+    // An NPC's "Healthy", "Bloodied" or "Down", a batch's "3 down, 5 bloodied"; empty for a
+    // player character.
     QString statusText() const;
     // "Dazed, Prone"; empty when no condition is in force.
     QString conditionsText() const;
@@ -48,6 +55,10 @@ struct PlayerEntry {
 
 // The record the roster presents now.
 PlayerEntry readPlayerEntry(store::Dataset& roster);
+
+// One entry for the monsters of a batch taken as one turn, named as the turn is ("Orc ×40"),
+// from their own entries; it bears the ID of the first of them.
+PlayerEntry batchEntry(const std::string& name, const std::vector<PlayerEntry>& members);
 
 // Every record of the roster in its order, read without moving its cursor; a record being
 // inserted is no character yet and is left out. Nothing when the roster is not open.

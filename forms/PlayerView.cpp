@@ -37,8 +37,8 @@ QFont roundFont(int typeSize)
     return font;
 }
 
-// The entries in the order of the turns, those of the current turn marked (every monster of a
-// batch taken as one turn); a record the order does not hold yet keeps its place at the end.
+// The entries in the order of the turns, those of the current turn marked, a batch taken as one
+// turn shown as one entry; a record the order does not hold yet keeps its place at the end.
 std::vector<PlayerEntry> inTurnOrder(std::vector<PlayerEntry> entries, const TurnTracker& turns)
 {
     std::unordered_map<std::int64_t, std::size_t> byId;
@@ -47,14 +47,21 @@ std::vector<PlayerEntry> inTurnOrder(std::vector<PlayerEntry> entries, const Tur
     std::vector<PlayerEntry> ordered;
     ordered.reserve(entries.size());
     std::vector<bool> taken(entries.size(), false);
-    for (const actions::Turn& turn : turns.turns())
+    std::vector<PlayerEntry> batch;
+    for (const actions::Turn& turn : turns.turns()) {
+        batch.clear();
         for (std::int64_t id : turn.ids) {
             const auto at = byId.find(id);
             if (at == byId.end() || taken[at->second]) continue;
             taken[at->second] = true;
-            ordered.push_back(std::move(entries[at->second]));
-            ordered.back().currentTurn = turn.current;
+            batch.push_back(std::move(entries[at->second]));
+            batch.back().currentTurn = turn.current;
         }
+        if (batch.size() == 1)
+            ordered.push_back(std::move(batch.front()));
+        else if (batch.size() > 1)
+            ordered.push_back(batchEntry(turn.name, batch));
+    }
     for (std::size_t i = 0; i < entries.size(); ++i)
         if (!taken[i]) ordered.push_back(std::move(entries[i]));
     return ordered;
@@ -74,13 +81,29 @@ PlayerView::PlayerView(store::Dataset& roster, TurnTracker& turns, QWidget* owne
 {
     setFont(ui::windowFont());
     ui_->setupUi(this);
+    // Dark throughout, the scroll bar of a long encounter included: its groove, handle and
+    // arrows take the button and shade colours.
     QPalette ground = palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        ground.setColor(group, QPalette::Window, PlayerViewDelegate::ground());
-        ground.setColor(group, QPalette::Base, PlayerViewDelegate::ground());
-        ground.setColor(group, QPalette::WindowText, PlayerViewDelegate::textColour());
-        ground.setColor(group, QPalette::Text, PlayerViewDelegate::textColour());
-    }
+    const QColor ground0 = PlayerViewDelegate::ground();
+    const struct {
+        QPalette::ColorRole role;
+        QColor colour;
+    } colours[] = {
+        {QPalette::Window, ground0},
+        {QPalette::Base, ground0},
+        {QPalette::WindowText, PlayerViewDelegate::textColour()},
+        {QPalette::Text, PlayerViewDelegate::textColour()},
+        {QPalette::ButtonText, PlayerViewDelegate::textColour()},
+        {QPalette::Button, ground0.lighter(220)},
+        {QPalette::Light, ground0.lighter(300)},
+        {QPalette::Midlight, ground0.lighter(250)},
+        {QPalette::Mid, ground0.lighter(150)},
+        {QPalette::Dark, ground0.lighter(120)},
+        {QPalette::Shadow, ground0.darker(150)},
+    };
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (const auto& c : colours)
+            ground.setColor(group, c.role, c.colour);
     setPalette(ground);
     setAutoFillBackground(true);
     ui_->EntryList->viewport()->setAutoFillBackground(false);
@@ -91,7 +114,8 @@ PlayerView::PlayerView(store::Dataset& roster, TurnTracker& turns, QWidget* owne
         void (PlayerView::*handler)();
     } shortcuts[] = {
         {QKeySequence(Qt::Key_F11), &PlayerView::FullScreenClick},
-        {QKeySequence(Qt::Key_Escape), &PlayerView::leaveFullScreen},
+        {QKeySequence(Qt::Key_Escape), &PlayerView::EscapeClick},
+        {QKeySequence(Qt::CTRL | Qt::Key_W), &PlayerView::CloseClick},
     };
     for (const auto& s : shortcuts) {
         auto* shortcut = new QShortcut(s.keys, this);
@@ -160,9 +184,17 @@ void PlayerView::FullScreenClick()
         showFullScreen();
 }
 
-void PlayerView::leaveFullScreen()
+void PlayerView::EscapeClick()
 {
-    if (isFullScreen()) showNormal();
+    if (isFullScreen())
+        showNormal();
+    else
+        close();
+}
+
+void PlayerView::CloseClick()
+{
+    close();
 }
 
 void PlayerView::follow()
@@ -177,12 +209,7 @@ void PlayerView::follow()
     try {
         ui_->RoundLabel->setText(turns_.roundText());
         if (model_->setEntries(playerViewEntries(*roster_, turns_))) fitType();
-        // With more characters than the window holds, the current turn stays in sight.
-        const auto& shown = model_->entries();
-        const auto current = std::find_if(shown.begin(), shown.end(),
-                                          [](const PlayerEntry& e) { return e.currentTurn; });
-        if (current != shown.end())
-            ui_->EntryList->scrollTo(model_->index(static_cast<int>(current - shown.begin())));
+        showCurrentTurn();
     }
     catch (const std::exception&) {
         // The view is told of a change from inside the action that made it: it never stops
@@ -210,17 +237,31 @@ void PlayerView::followCurrent()
     }
 }
 
+// With more characters than the window holds, the current turn stands at the top, so that the
+// players see who acts now and who comes next.
+void PlayerView::showCurrentTurn()
+{
+    const auto& shown = model_->entries();
+    const auto current = std::find_if(shown.begin(), shown.end(),
+                                      [](const PlayerEntry& e) { return e.currentTurn; });
+    if (current != shown.end())
+        ui_->EntryList->scrollTo(model_->index(static_cast<int>(current - shown.begin())),
+                                 QAbstractItemView::PositionAtTop);
+}
+
 void PlayerView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (stale_) follow();
     fitType();
+    showCurrentTurn();
 }
 
 void PlayerView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     fitType();
+    showCurrentTurn();
 }
 
 void PlayerView::fitType()

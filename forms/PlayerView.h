@@ -3,9 +3,10 @@
 // The player view: a window for a second screen facing the players. It shows the round and
 // the characters in initiative order with the current turn marked; for each player character
 // its hit points, for each NPC only how it stands, and the conditions of both in words. The
-// type grows with the window; F11 shows it on the whole screen and Esc leaves that. It
-// follows the roster at once, whatever changed it, and never writes nor moves it. The main
-// window keeps one, shown non-modally.
+// type grows with the window; F11 shows it on the whole screen and Esc leaves that, Ctrl+W (or
+// Esc in a window) closes it. It follows the roster at once, whatever changed it, and never
+// writes nor moves it. The main window keeps one, shown non-modally without taking the focus
+// from the window the master works in, and gives it its own keys.
 
 #include "forms/PlayerEntry.h"
 
@@ -43,8 +44,10 @@ public:
 
     // F11: the whole screen, or back to a window.
     void FullScreenClick();
-    // Esc: back to a window from the whole screen.
-    void leaveFullScreen();
+    // Esc: back to a window from the whole screen; in a window, closes it.
+    void EscapeClick();
+    // Ctrl+W: closes the view.
+    void CloseClick();
 
     // What is shown, in order, for tests and for assistive technology.
     const std::vector<PlayerEntry>& entries() const;
@@ -62,6 +65,7 @@ private:
     void follow();        // reads the roster again and shows what changed
     void followCurrent(); // reads the roster's current record again, alone
     void fitType();
+    void showCurrentTurn();
 
     store::Dataset* roster_;
     TurnTracker& turns_;

@@ -56,7 +56,8 @@ bool PlayerViewModel::setEntry(PlayerEntry entry, bool& resized)
     resized = false;
     const auto at = std::find_if(entries_.begin(), entries_.end(),
                                  [&](const PlayerEntry& e) { return e.id == entry.id; });
-    if (at == entries_.end()) return false;
+    // A batch's entry stands for more than the one record: it is read again whole.
+    if (at == entries_.end() || at->members > 1) return false;
     entry.currentTurn = at->currentTurn;
     if (entry == *at) return true;
     resized = entry.conditions != at->conditions || entry.name != at->name;

@@ -28,7 +28,8 @@ public:
     // may have changed (characters came or went, or their conditions changed).
     bool setEntries(std::vector<PlayerEntry> entries);
     // Shows this entry in the place of the one with its ID, keeping its turn mark. False when
-    // no entry has that ID; `resized` tells whether its size may have changed.
+    // no entry has that ID, or that entry is a batch's; `resized` tells whether its size may
+    // have changed.
     bool setEntry(PlayerEntry entry, bool& resized);
 
 private:

@@ -80,6 +80,11 @@ QLabel* TurnOrder::RoundLabel() const
     return ui_->RoundLabel;
 }
 
+QLabel* TurnOrder::StartLabel() const
+{
+    return ui_->StartLabel;
+}
+
 QListWidget* TurnOrder::OrderList() const
 {
     return ui_->OrderList;
@@ -118,6 +123,8 @@ void TurnOrder::GroupCheckBoxClick()
 void TurnOrder::follow()
 {
     ui_->RoundLabel->setText(tracker_.roundText());
+    // Until the master begins, no turn is marked: the order shows who would come first.
+    ui_->StartLabel->setVisible(!tracker_.begun());
     QListWidget* list = ui_->OrderList;
     const auto& turns = tracker_.turns();
     const int count = static_cast<int>(turns.size());
@@ -148,7 +155,10 @@ void TurnOrder::follow()
         list->setCurrentRow(current);
         list->scrollToItem(list->item(current));
     }
-    ui_->NextButton->setEnabled(tracker_.currentTurn() != nullptr);
+    else if (current < 0) {
+        list->setCurrentRow(-1);
+    }
+    ui_->NextButton->setEnabled(count > 0);
     ui_->PreviousButton->setEnabled(tracker_.currentTurn() != nullptr &&
                                     (tracker_.round() > 1 || current > 0));
 }

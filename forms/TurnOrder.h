@@ -1,10 +1,10 @@
 #pragma once
 
 // The turn order window: the round, the roster in the order of its turns with the current
-// turn marked and the characters at 0 hit points or below marked too, and the buttons that
-// move the turn. It shows and acts through the main window's turn tracker, following every
-// change at once; Ctrl+N is Next Turn here as in the main window. The main window keeps one,
-// shown non-modally.
+// turn marked (until the master takes the first, a line saying that Next Turn begins) and the
+// characters down marked too, and the buttons that move the turn. It shows and acts through
+// the main window's turn tracker, following every change at once; Ctrl+N is Next Turn here as
+// in the main window. The main window keeps one, shown non-modally.
 
 #include <QWidget>
 
@@ -38,6 +38,7 @@ public:
 
     // The controls, by their names, for tests.
     QLabel* RoundLabel() const;
+    QLabel* StartLabel() const; // "No turn taken yet: Next Turn begins", until one is
     QListWidget* OrderList() const;
     QPushButton* NextButton() const;
     QCheckBox* GroupCheckBox() const;

@@ -4,6 +4,7 @@
 #include "store/History.h"
 #include "ui/DataSource.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace forms {
@@ -39,6 +40,7 @@ void TurnTracker::follow(store::DatasetEvent event)
         roster_ = nullptr;
         return;
     }
+    if (event == E::Opened) ++opens_;
     // A close is followed at once by an open, or the roster stays closed and nothing can be
     // chosen: the order stays as it was either way. A move of the cursor changes no order.
     if (event != E::Opened && event != E::RowsChanged && event != E::RecordChanged) return;
@@ -130,9 +132,33 @@ void TurnTracker::previousTurn()
 
 void TurnTracker::newEncounter()
 {
-    // At the start already, it still makes the first character current: no step, a move alone.
-    if (order_.round() == 1 && order_.currentPlace().value_or(0) == 0) return showCurrent();
     take("New Encounter", &actions::TurnOrder::newEncounter);
+}
+
+TurnTracker::Standing TurnTracker::standing() const
+{
+    Standing standing;
+    standing.opens = opens_;
+    if (const actions::Turn* current = order_.currentTurn()) standing.turn = current->ids.front();
+    if (!roster_ || !roster_->active() || roster_->isEmpty() ||
+        roster_->state() == store::DatasetState::Insert)
+        return standing;
+    const store::Value id = roster_->fieldByName("ID").value();
+    if (id.type() == store::ValueType::Integer) standing.record = id.integer();
+    return standing;
+}
+
+void TurnTracker::returnToTurn(const Standing& before)
+{
+    const actions::Turn* current = order_.currentTurn();
+    if (!current) return;
+    const Standing now = standing();
+    const bool onTurn = now.record && std::find(current->ids.begin(), current->ids.end(),
+                                                *now.record) != current->ids.end();
+    if (onTurn ||
+        (now.record == before.record && now.turn == before.turn && now.opens == before.opens))
+        return;
+    showCurrent();
 }
 
 void TurnTracker::take(const std::string& name, bool (actions::TurnOrder::*move)())

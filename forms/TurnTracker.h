@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -36,6 +37,9 @@ public:
 
     int round() const { return order_.round(); }
     QString roundText() const; // "Round 2"
+    // False until the encounter's first turn is taken: until then no turn is marked and the
+    // roster's cursor is the master's alone.
+    bool begun() const { return order_.begun(); }
     // The turns in order, the current one marked; each names its records by their IDs.
     const std::vector<actions::Turn>& turns() const { return order_.turns(); }
     const actions::Turn* currentTurn() const { return order_.currentTurn(); }
@@ -53,11 +57,26 @@ public:
     // The master's turn actions. Each is one step of the history ("Next Turn: Round 2, Aria")
     // and makes the first character of the new current turn the roster's current record as a
     // click on its row would: a pending change is settled first, and when it cannot be the
-    // turn does not move. Nothing happens, and no step is made, where there is nowhere to go;
-    // New Encounter at round 1's first turn only makes that character current.
+    // turn does not move. Nothing happens, and no step is made, where there is nowhere to go.
+    // New Encounter goes back to round 1 with no turn taken, and moves nothing.
     void nextTurn();
     void previousTurn();
     void newEncounter();
+
+    // Where the master stood before an action: the record under the roster's cursor, the
+    // current turn's character, and how often the roster had been opened.
+    struct Standing {
+        std::optional<std::int64_t> record;
+        std::optional<std::int64_t> turn;
+        int opens = 0;
+    };
+    Standing standing() const;
+    // Once a turn is taken, an action that moved the cursor (a reopen, which makes the first
+    // record current, a delete, a walk over the roster) or the turn (its character deleted, or
+    // back) leaves the cursor on whose turn it is, so that the next action acts on the
+    // character the turn order marks. A cursor the master put elsewhere, and the action left
+    // there, stays.
+    void returnToTurn(const Standing& before);
 
 signals:
     // The order, the round, the current turn, or what a turn shows (a name, down or not).
@@ -87,6 +106,7 @@ private:
     // What was last told, to tell only what changed.
     std::vector<actions::Turn> shown_;
     int shownRound_ = 0;
+    int opens_ = 0; // the roster's opens since the start
 };
 
 } // namespace forms

@@ -42,7 +42,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QShortcut>
 
 namespace {
 
@@ -195,6 +194,13 @@ TForm1::TForm1(QWidget* parent, std::string executableFileName)
     setUpControls();
     setUpHistory();
     setUpTurns();
+    // What the party file's connection notices on the way (the party's latest changes held
+    // back by another program) is shown once the action that met it has returned.
+    ADOConnection1.setNoticeHandler([this](const std::string& text) {
+        QMetaObject::invokeMethod(
+            this, [this, notice = QString::fromStdString(text)] { ui::showMessage(this, notice); },
+            Qt::QueuedConnection);
+    });
     ui::guarded([this] { FormCreate(); })();
 }
 
@@ -253,7 +259,8 @@ void TForm1::setUpControls()
     for (const Name& n : accessibleNames)
         if (auto* w = findChild<QWidget*>(n.control)) w->setAccessibleName(n.name);
 
-    for (QLineEdit* edit : {ui_->Edit1, ui_->Edit2, ui_->Edit3})
+    // Enter in the hit-point edits; Ctrl+Z and Ctrl+Y in every edit (Unit1History.cpp).
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
         edit->installEventFilter(this);
 
     ui_->DBNavigator1->setDataSource(&DataSource1);
@@ -322,10 +329,8 @@ void TForm1::setUpControls()
     // Each click is one step of the history, whatever the handler writes.
     for (const Click& c : clicks)
         connect(c.control, &QAbstractButton::clicked, this,
-                ui::guarded([this, h = c.handler, control = c.control](bool) {
-                    const store::HistoryStep step(party.history, stepName(control));
-                    (this->*h)();
-                }));
+                ui::guarded(
+                    [this, h = c.handler, control = c.control](bool) { runAsStep(control, h); }));
     connect(ui_->JvDice1, &ui::DecorativeDie::clicked, this,
             ui::guarded([this] { JvDice1Click(); }));
     connect(ui_->Dice, &QAbstractButton::clicked, this, ui::guarded([this](bool) { DiceClick(); }));
@@ -335,8 +340,7 @@ void TForm1::setUpControls()
             ui::guarded([this](QAction* item) { N01Click(item); }));
     connect(PopupMenu2, &QMenu::triggered, this,
             ui::guarded([this](QAction* item) { MenuItem11Click(item); }));
-    connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, this,
-            ui::guarded([this] { ReloadClick(); }));
+    addShortcuts({{QKeySequence(Qt::Key_F5), &TForm1::ReloadClick}});
     connect(ui_->DBGridEh1, &ui::DataGrid::changeDropped, this,
             ui::guarded([this] { ReloadClick(); }));
 }
@@ -380,8 +384,9 @@ void TForm1::giveConditionHints()
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    // A condition ticked and not yet posted is written as leaving the record would write it.
-    ui::guarded([this] { ADOTable1.settle(); })();
+    // A condition ticked and not yet posted is written as leaving the record would write it;
+    // a record only begun by a tick on an empty roster is no character and is dropped.
+    ui::guarded([this] { postPendingChange(); })();
     QWidget::closeEvent(event);
 }
 
@@ -416,6 +421,8 @@ void TForm1::DBCheckBoxEh1Click(ui::DBCheckBox* sender)
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::ShortcutOverride && leavesHistoryKeyToWindow(watched, event))
+        return true;
     if (event->type() == QEvent::KeyPress &&
         (watched == ui_->Edit1 || watched == ui_->Edit2 || watched == ui_->Edit3)) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -430,18 +437,18 @@ bool TForm1::Edit1KeyDown(int key)
 {
     // Enter with any Shift, Ctrl or Alt state applies what was typed.
     if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
-    const store::HistoryStep step(party.history, stepName(ui_->Button5));
-    Button5Click();
+    runAsStep(ui_->Button5, &TForm1::Button5Click);
     return true;
 }
 
 void TForm1::DBGridEh1DrawColumnCell(ui::DataGrid& grid, const QRect& rect, int dataCol,
                                      const ui::GridColumn& column, const ui::CellState& state)
 {
-    const actions::Health health = actions::healthOf(ADOTable1);
-    grid.canvasBrushColor(storedColor(health == actions::Health::Healthy    ? clPaleBlue
-                                      : health == actions::Health::Bloodied ? clRed
-                                                                            : clAqua));
+    // A record whose hit points are no number keeps the grid's plain colour.
+    if (const std::optional<actions::Health> health = actions::healthOf(ADOTable1))
+        grid.canvasBrushColor(storedColor(*health == actions::Health::Healthy    ? clPaleBlue
+                                          : *health == actions::Health::Bloodied ? clRed
+                                                                                 : clAqua));
     grid.canvasFontColor(storedColor(clBlack));
     grid.defaultDrawColumnCell(rect, dataCol, column, state);
 }
@@ -481,11 +488,15 @@ void TForm1::Button5Click()
     actions::applyHitPoints(
         ADOTable1, {damage, heal, temporary}, [&](const actions::EnteredText& entered) {
             QLineEdit* edit = edits[static_cast<int>(entered.entry)];
-            if (!entered.numeric)
-                ui::showWarning(this,
-                                QString::fromStdString(actions::notNumericMessage(entered.text)));
-            edit->clear();
-            if (!entered.numeric) edit->setFocus();
+            if (entered.numeric) {
+                // Applied: emptied with the edit's own undo, so that Ctrl+Z in it undoes the
+                // step instead of typing the number back.
+                edit->setText(QString());
+                return;
+            }
+            ui::showWarning(this, QString::fromStdString(actions::notNumericMessage(entered.text)));
+            edit->clear(); // not applied: Ctrl+Z in the edit gives the text back to put right
+            edit->setFocus();
         });
 }
 
@@ -573,68 +584,90 @@ void TForm1::Button25Click()
     actions::useDailyItemPower(ADOTable1);
 }
 
+// A group action runs the personal one on every player character; its step says how many.
+void TForm1::forEachPlayerCharacter(void (TForm1::*personalAction)())
+{
+    party.history.ranOn("Table1",
+                        actions::forEachPlayerCharacter(
+                            ADOTable1, [this, personalAction] { (this->*personalAction)(); }));
+}
+
 void TForm1::Button22Click()
 {
-    actions::forEachPlayerCharacter(ADOTable1, [this] { Button12Click(); });
+    forEachPlayerCharacter(&TForm1::Button12Click);
 }
 void TForm1::Button21Click()
 {
-    actions::forEachPlayerCharacter(ADOTable1, [this] { Button14Click(); });
+    forEachPlayerCharacter(&TForm1::Button14Click);
 }
 void TForm1::Button20Click()
 {
-    actions::forEachPlayerCharacter(ADOTable1, [this] { Button15Click(); });
+    forEachPlayerCharacter(&TForm1::Button15Click);
 }
 void TForm1::Button19Click()
 {
-    actions::forEachPlayerCharacter(ADOTable1, [this] { Button16Click(); });
+    forEachPlayerCharacter(&TForm1::Button16Click);
 }
 void TForm1::Button18Click()
 {
-    actions::forEachPlayerCharacter(ADOTable1, [this] { Button6Click(); });
+    forEachPlayerCharacter(&TForm1::Button6Click);
 }
 void TForm1::Button17Click()
 {
-    actions::forEachPlayerCharacter(ADOTable1, [this] { Button11Click(); });
+    forEachPlayerCharacter(&TForm1::Button11Click);
 }
 
 // The character and NPC dialogs write with statements of their own and the roster is read
 // again after them, which would drop a condition ticked and not yet posted: a change of a
 // stored character is posted first. Should that post be refused, the error is shown and no
 // dialog opens. A new record that was only begun (a box ticked on an empty roster) is no
-// character yet: it stays pending, to be dropped by the reopen after OK.
-void TForm1::settleBeforeDialog()
+// character yet: it stays pending, to be dropped by the reopen after OK or at the close.
+void TForm1::postPendingChange()
 {
     if (ADOTable1.state() == store::DatasetState::Edit) ADOTable1.settle();
 }
 
 void TForm1::Button1Click()
 {
-    settleBeforeDialog();
+    postPendingChange();
     TForm2 dialog(this, ADOConnection1, ADOTable1);
     dialog.CharID = 0;
-    if (ui::showModal(dialog) == ui::mrOk) ADOTable1.reopen();
+    if (ui::showModal(dialog) == ui::mrOk)
+        ADOTable1.reopen();
+    else
+        party.history.dropIfUnchanged();
 }
 
 void TForm1::Button3Click()
 {
-    settleBeforeDialog();
+    postPendingChange();
     TForm2 dialog(this, ADOConnection1, ADOTable1);
     dialog.CharID = ADOTable1.fieldByName("ID").asInteger();
-    if (ui::showModal(dialog) == ui::mrOk) ADOTable1.reopen();
+    if (ui::showModal(dialog) == ui::mrOk) {
+        ADOTable1.reopen();
+        return;
+    }
+    party.history.dropIfUnchanged();
+    if (dialog.recordOutdated()) readAgain(); // the next Edit Char shows what is stored now
 }
 
 void TForm1::Button13Click()
 {
-    settleBeforeDialog();
+    postPendingChange();
     TForm4 dialog(this, ADOConnection1);
-    if (ui::showModal(dialog) == ui::mrOk) ADOTable1.reopen();
+    if (ui::showModal(dialog) == ui::mrOk)
+        ADOTable1.reopen();
+    else
+        party.history.dropIfUnchanged();
 }
 
 void TForm1::Button9Click()
 {
     const std::string name = ADOTable1.fieldByName("Name").value().toString();
-    if (!ui::confirm(this, QString::fromStdString("Delete " + name + "?"))) return;
+    if (!ui::confirm(this, QString::fromStdString("Delete " + name + "?"))) {
+        party.history.dropIfUnchanged();
+        return;
+    }
     ADOTable1.deleteRecord();
     // The party's sums would otherwise go on counting the deleted character's coins.
     ADOTable2.reopen();
@@ -678,14 +711,20 @@ void TForm1::Button2Click()
         {ADOTable1.fieldByName("Name").value(), store::Value(""), store::Value(std::int32_t{0})});
     ADOTable3.edit();
     TForm3 dialog(this, DataSource3);
-    if (ui::showModal(dialog) == ui::mrOk) ADOTable3.post();
+    if (ui::showModal(dialog) == ui::mrOk)
+        ADOTable3.post();
+    else
+        party.history.dropIfUnchanged(); // the item added was taken out again
     ADOTable4.reopen();
 }
 
 void TForm1::Button10Click()
 {
     const std::string item = ADOTable3.fieldByName("Item").value().toString();
-    if (ui::confirm(this, QString::fromStdString("Delete " + item + "?"))) ADOTable3.deleteRecord();
+    if (ui::confirm(this, QString::fromStdString("Delete " + item + "?")))
+        ADOTable3.deleteRecord();
+    else
+        party.history.dropIfUnchanged();
     ADOTable4.reopen();
 }
 

@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QAbstractButton;
 class QAction;
@@ -142,10 +143,18 @@ private:
     void setUpGrid();
     void giveConditionHints();
     void healBy(std::int32_t amount); // puts a surge into the heal edit and applies it
-    void settleBeforeDialog();
+    void postPendingChange();         // of a stored character, not of a record only begun
     void setUpHistory();
+    // Runs a click's handler as one step of the history, after a change still pending (a
+    // condition ticked) was posted as a step of its own.
+    void runAsStep(QAbstractButton* control, void (TForm1::*handler)());
+    void forEachPlayerCharacter(void (TForm1::*personalAction)());
     void moveInHistory(bool undoing);
-    void readAgain(); // every dataset, keeping the current character and the roster's order
+    // Ctrl+Z and Ctrl+Y in an edit that has no typing of its own to undo or redo (emptied
+    // after it was applied) are the window's undo and redo.
+    bool leavesHistoryKeyToWindow(QObject* watched, QEvent* event) const;
+    void showLogQuietly(); // without taking the focus from the window the master works in
+    void readAgain();      // every dataset, keeping the current character and the roster's order
     void showHistoryMenu(const QPoint& position);
     void setUpTurns();
     // Keys the whole window answers to, each running a handler as its button would.
@@ -154,6 +163,9 @@ private:
         void (TForm1::*handler)();
     };
     void addShortcuts(std::initializer_list<Shortcut> shortcuts);
+    // The same keys in another of the program's windows, running the same handlers.
+    void shareShortcutsWith(QWidget* window);
+    void addShortcut(QWidget* window, const Shortcut& shortcut);
 
     std::string executableFileName_;
     std::unique_ptr<Ui::TForm1> ui_;
@@ -162,6 +174,7 @@ private:
     QPointer<forms::PlayerView> playerView_;
     QPointer<forms::ShareWindow> shareWindow_;
     QPointer<forms::TurnOrder> turnOrder_;
+    std::vector<Shortcut> shortcuts_;
     // Whose turn it is, for the run; declared last, it goes before the datasets it follows.
     std::unique_ptr<forms::TurnTracker> turnTracker_;
 };

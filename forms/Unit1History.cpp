@@ -5,6 +5,7 @@
 #include "forms/Unit1.h"
 
 #include "forms/EncounterLog.h"
+#include "forms/TurnTracker.h"
 #include "store/History.h"
 #include "store/PartyStore.h"
 #include "ui/DataGrid.h"
@@ -14,6 +15,7 @@
 #include "ui_Unit1.h"
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QShortcut>
@@ -23,17 +25,18 @@
 
 namespace {
 
-// How a click names its step: %1 is the current character, %2 the current item. Buttons not
-// named here act on the current character ("<caption> on %1"), or, in the group box, on every
-// player character ("Group <caption>").
+// How a click names its step: %1 is the current character, %2 the current item, %3 whose item
+// it is. Buttons not named here act on the current character ("<caption> on %1"), or, in the
+// group box, on every player character ("Group <caption>").
 struct StepWording {
     const char* control;
     const char* wording;
 };
 const StepWording stepWordings[] = {
-    {"Button1", "Add Char"},       {"Button13", "Add NPC"},         {"Button3", "Edit %1"},
-    {"Button9", "Delete %1"},      {"Button4", "Range Initiative"}, {"Button8", "Money on %1"},
-    {"Button2", "Add Item to %1"}, {"Button10", "Delete Item %2"},
+    {"Button1", "Add Char"},         {"Button13", "Add NPC"},
+    {"Button3", "Edit %1"},          {"Button9", "Delete %1"},
+    {"Button4", "Range Initiative"}, {"Button8", "Money on %1"},
+    {"Button2", "Add Item to %1"},   {"Button10", "Delete Item %2 of %3"},
 };
 
 std::string textOf(store::Dataset& dataset, const char* field)
@@ -52,29 +55,43 @@ QString menuText(const std::string& text)
 
 void TForm1::addShortcuts(std::initializer_list<Shortcut> shortcuts)
 {
-    for (const Shortcut& s : shortcuts) {
-        auto* shortcut = new QShortcut(s.keys, this);
-        connect(shortcut, &QShortcut::activated, this,
-                ui::guarded([this, h = s.handler] { (this->*h)(); }));
-    }
+    shortcuts_.insert(shortcuts_.end(), shortcuts.begin(), shortcuts.end());
+    for (const Shortcut& s : shortcuts)
+        addShortcut(this, s);
+}
+
+void TForm1::shareShortcutsWith(QWidget* window)
+{
+    for (const Shortcut& s : shortcuts_)
+        addShortcut(window, s);
+}
+
+void TForm1::addShortcut(QWidget* window, const Shortcut& s)
+{
+    connect(new QShortcut(s.keys, window), &QShortcut::activated, this,
+            ui::guarded([this, h = s.handler] { (this->*h)(); }));
 }
 
 void TForm1::setUpHistory()
 {
     // A record posted outside any click (a condition ticked, then another record chosen, or
     // the navigator's buttons) is a step of its own as soon as the dataset is browsing again.
+    // A change of conditions alone is named after them: "Prone on Aria".
     party.history.setLooseStepNamer([this](const store::Step& step) -> std::string {
         const store::RowChange& row = step.rows.front();
         if (step.rows.size() > 1) return "Edit";
         if (row.kind == store::RowChange::Kind::Added) return "Add " + row.label;
         if (row.kind == store::RowChange::Kind::Deleted) return "Delete " + row.label;
         const auto& conditions = store::conditionFields();
-        const bool onlyConditions = std::all_of(row.columns.begin(), row.columns.end(), [&](int c) {
+        std::string named;
+        for (int c : row.columns) {
             const std::string name = party.history.columnName(row.table, c);
-            return std::any_of(conditions.begin(), conditions.end(),
-                               [&](const char* condition) { return name == condition; });
-        });
-        return (onlyConditions ? "Conditions on " : "Edit ") + row.label;
+            if (std::none_of(conditions.begin(), conditions.end(),
+                             [&](const char* condition) { return name == condition; }))
+                return "Edit " + row.label;
+            named += (named.empty() ? "" : ", ") + name;
+        }
+        return named + " on " + row.label;
     });
     for (store::Dataset* dataset : {&ADOTable1, &ADOTable3})
         dataset->subscribe([this, dataset](store::DatasetEvent event) {
@@ -140,6 +157,31 @@ void TForm1::setUpHistory()
             [this](const QPoint& position) { showHistoryMenu(position); });
 }
 
+void TForm1::runAsStep(QAbstractButton* control, void (TForm1::*handler)())
+{
+    postPendingChange();
+    const store::HistoryStep step(party.history, stepName(control));
+    // Once a turn is taken, an action that moved the cursor or the turn leaves the cursor on
+    // whose turn it is.
+    const forms::TurnTracker::Standing before = turnTracker_->standing();
+    (this->*handler)();
+    turnTracker_->returnToTurn(before);
+}
+
+bool TForm1::leavesHistoryKeyToWindow(QObject* watched, QEvent* event) const
+{
+    const auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (!edit) return false;
+    const QKeyCombination keys = static_cast<QKeyEvent*>(event)->keyCombination();
+    const bool undo = keys == (Qt::CTRL | Qt::Key_Z);
+    const bool redo = keys == (Qt::CTRL | Qt::Key_Y) || keys == (Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+    if ((undo && !edit->isUndoAvailable()) || (redo && !edit->isRedoAvailable())) {
+        event->ignore(); // the edit does not claim the keys: the window's shortcut runs
+        return true;
+    }
+    return false;
+}
+
 void TForm1::showHistoryMenu(const QPoint& position)
 {
     HistoryMenu->popup(ui_->DBGridEh1->viewport()->mapToGlobal(position));
@@ -173,6 +215,8 @@ std::string TForm1::stepName(QAbstractButton* control) const
                     name.replace(at, 2, character);
                 if (const auto at = name.find("%2"); at != std::string::npos)
                     name.replace(at, 2, textOf(ADOTable3, "Item"));
+                if (const auto at = name.find("%3"); at != std::string::npos)
+                    name.replace(at, 2, textOf(ADOTable3, "Name"));
                 while (!name.empty() && name.back() == ' ')
                     name.pop_back();
                 return name;
@@ -187,23 +231,31 @@ std::string TForm1::stepName(QAbstractButton* control) const
 
 void TForm1::UndoClick()
 {
+    const forms::TurnTracker::Standing before = turnTracker_->standing();
     moveInHistory(true);
+    turnTracker_->returnToTurn(before);
 }
 
 void TForm1::RedoClick()
 {
+    const forms::TurnTracker::Standing before = turnTracker_->standing();
     moveInHistory(false);
+    turnTracker_->returnToTurn(before);
 }
 
 void TForm1::moveInHistory(bool undoing)
 {
     // A condition ticked and not yet posted is the last step: it is posted first.
     if (ADOTable1.active()) ADOTable1.settle();
-    if (undoing ? !party.history.canUndo() : !party.history.canRedo()) return;
-    undoing ? party.history.undo() : party.history.redo();
+    const store::History::Move move = undoing ? party.history.undo() : party.history.redo();
+    // Steps the history no longer keeps are marked in the log, whose status says why nothing
+    // was undone; the log shows itself for it, not a box that stops the master.
+    if (move == store::History::Move::NotKept) showLogQuietly();
+    if (move != store::History::Move::Done) return;
     const store::Step* moved = undoing ? party.history.nextRedo() : party.history.nextUndo();
-    // A turn step wrote nothing to the file, and has put the roster's cursor where it belongs.
-    if (moved && moved->memory) return;
+    // A turn step wrote nothing to the file, and has put the roster's cursor where it belongs;
+    // a step that changed nothing has nothing to read again.
+    if (moved && (moved->memory || moved->noChange)) return;
     // A few characters changed in place are read again alone, quick enough to follow every
     // key press; a step that added or removed records, or changed items, reads everything.
     std::vector<std::int64_t> rowids;
@@ -251,6 +303,15 @@ void TForm1::readAgain()
 forms::EncounterLog* TForm1::encounterLog() const
 {
     return encounterLog_;
+}
+
+void TForm1::showLogQuietly()
+{
+    if (encounterLog_ && encounterLog_->isVisible()) return;
+    if (!encounterLog_) encounterLog_ = new forms::EncounterLog(party.history, this);
+    encounterLog_->setAttribute(Qt::WA_ShowWithoutActivating);
+    encounterLog_->show();
+    encounterLog_->setAttribute(Qt::WA_ShowWithoutActivating, false);
 }
 
 void TForm1::EncounterLogClick()

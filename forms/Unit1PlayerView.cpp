@@ -11,17 +11,23 @@
 
 void TForm1::PlayerViewClick()
 {
-    ui::showOneWindow(playerView_, [this] {
-        auto* view = new forms::PlayerView(ADOTable1, *turnTracker_, this);
-        auto* share = new QAction(QStringLiteral("Share with the Table..."), view);
-        share->setObjectName(QStringLiteral("ShareItem"));
-        share->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-        connect(share, &QAction::triggered, this,
-                ui::guarded([this](bool) { ShareWithTableClick(); }));
-        view->addAction(share);
-        view->setContextMenuPolicy(Qt::ActionsContextMenu);
-        return view;
-    });
+    // It faces the players: it opens beside the window the master works in without taking the
+    // focus, and answers the main window's keys when the master turns to it.
+    ui::showOneWindow(
+        playerView_,
+        [this] {
+            auto* view = new forms::PlayerView(ADOTable1, *turnTracker_, this);
+            shareShortcutsWith(view);
+            // Its context menu shares it with the table; Ctrl+Shift+S comes with the keys above.
+            auto* share = new QAction(QStringLiteral("Share with the Table..."), view);
+            share->setObjectName(QStringLiteral("ShareItem"));
+            connect(share, &QAction::triggered, this,
+                    ui::guarded([this](bool) { ShareWithTableClick(); }));
+            view->addAction(share);
+            view->setContextMenuPolicy(Qt::ActionsContextMenu);
+            return view;
+        },
+        ui::Activation::KeepFocus);
 }
 
 forms::PlayerView* TForm1::playerView() const

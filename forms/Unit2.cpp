@@ -16,12 +16,13 @@
 
 namespace {
 
+// A refused change says what to do next: Cancel reads the record again (TForm1::Button3Click).
 constexpr const char* deletedMeanwhile =
-    "The character was deleted by another program since it was read, so this change was not "
-    "saved";
+    "The character was deleted by another program since this dialog opened, so this change was "
+    "not saved; press Cancel and the roster drops it";
 constexpr const char* changedMeanwhile =
-    "The character was changed or deleted by another program since this dialog opened, so this "
-    "change was not saved; cancel and open Edit Char again to see it";
+    "The character was changed by another program since this dialog opened, so this change was "
+    "not saved; press Cancel to read it again as now stored, then Edit Char to change it";
 
 // The columns the update writes: each must still hold what the dialog was opened with.
 const std::vector<std::string> updatedColumns = {"Name", "TotalHP", "CurHP", "Initiative",
@@ -104,13 +105,17 @@ void TForm2::Button1Click()
             ADOTable1.requireUnchanged(updatedColumns);
         }
         catch (const store::Error&) {
-            throw store::Error(store::prefixed(ADOQuery2.name(), changedMeanwhile));
+            outdated_ = true;
+            throw store::Error(store::prefixed(
+                ADOQuery2.name(), ADOTable1.currentStored() ? changedMeanwhile : deletedMeanwhile));
         }
     }
     // An update that finds no record (another program deleted the character meanwhile) wrote
     // nothing: said as a refusal, so the typed values are not dropped as if saved.
-    if (statement.execute() == 0 && CharID != 0)
+    if (statement.execute() == 0 && CharID != 0) {
+        outdated_ = true;
         throw store::Error(store::prefixed(ADOQuery2.name(), deletedMeanwhile));
+    }
     transaction.commit();
     // Only a written record closes the dialog: a number that does not convert, or a statement
     // the database refuses, leaves it open with everything the master typed.

@@ -32,6 +32,10 @@ public:
 
     int CharID = 0; // 0: add a player character; otherwise the ID of the record to update
 
+    // Whether OK was refused because another program changed or deleted the record since the
+    // roster read it: the roster must read it again before it is edited once more.
+    bool recordOutdated() const { return outdated_; }
+
     // The statements the dialog runs, as they stand.
     const store::Statement& insertStatement() const { return ADOQuery1; }
     const store::Statement& updateStatement() const { return ADOQuery2; }
@@ -49,4 +53,5 @@ private:
     store::Statement ADOQuery1; // the insert
     store::Statement ADOQuery2; // the update
     std::unique_ptr<Ui::TForm2> ui_;
+    bool outdated_ = false;
 };

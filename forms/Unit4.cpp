@@ -11,6 +11,26 @@
 #include <exception>
 #include <string>
 
+namespace {
+
+// What a batch refused part-way left: how many were added, which one was refused and why, and
+// that the rest were not added.
+QString partlyAddedMessage(int added, int quantity, const char* why)
+{
+    const int notAdded = quantity - added - 1;
+    QString text = QStringLiteral("%1 of the %2 NPCs %3 added. Number %4 was refused: %5")
+                       .arg(added)
+                       .arg(quantity)
+                       .arg(added == 1 ? QStringLiteral("was") : QStringLiteral("were"))
+                       .arg(added + 1)
+                       .arg(ui::withFullStop(QString::fromUtf8(why)));
+    if (notAdded == 1) text += QStringLiteral(" The one after it was not added.");
+    if (notAdded > 1) text += QStringLiteral(" The %1 after it were not added.").arg(notAdded);
+    return text;
+}
+
+} // namespace
+
 TForm4::TForm4(QWidget* owner, store::Connection& ADOConnection1)
     : DialogForm(owner, QPoint(208, 135)), ADOQuery1(ADOConnection1, "ADOQuery1"),
       ui_(std::make_unique<Ui::TForm4>())
@@ -64,7 +84,7 @@ void TForm4::Button1Click()
         // Nothing written: the dialog stays open with everything typed. Once part of the
         // batch is in the file, the roster must be read again to show it.
         if (inserted == 0) throw;
-        ui::showError(e);
+        ui::showError(partlyAddedMessage(inserted, quantity, e.what()));
         done(ui::mrOk);
         return;
     }

@@ -10,34 +10,35 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
-
-#ifndef _WIN32
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace store {
 
 namespace {
 
-// The permission of whoever runs the program, as the file system gives it now.
-bool cannotWrite(const std::string& path)
+// The processor time this thread has used: what a statement's work costs, however little of
+// the processor the machine gives the program.
+std::chrono::nanoseconds processorTime()
 {
 #ifndef _WIN32
-    return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 &&
-           (errno == EACCES || errno == EROFS || errno == EPERM);
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 #else
-    // Elsewhere only the engine's own read-only state is consulted.
-    (void)path;
-    return false;
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::duration<double>(static_cast<double>(std::clock()) / CLOCKS_PER_SEC));
 #endif
 }
 
+// The folder the engine makes the file's journal in: that of the file itself, a link to it
+// followed.
 std::string folderOf(const std::string& path)
 {
-    const std::string folder = std::filesystem::path(path).parent_path().string();
+    std::error_code ec;
+    const std::filesystem::path file = std::filesystem::canonical(path, ec);
+    const std::string folder = (ec ? std::filesystem::path(path) : file).parent_path().string();
     return folder.empty() ? "." : folder;
 }
 
@@ -155,33 +156,61 @@ void Connection::open()
     folder_ = folderOf(path);
     identity_ = FileIdentity::of(path);
     sqlite3_progress_handler(db_, 1000, &Connection::onProgress, this);
-    sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &Connection::onTrace, this);
+    sqlite3_trace_v2(db_, SQLITE_TRACE_STMT | SQLITE_TRACE_ROW, &Connection::onTrace, this);
+    sqlite3_update_hook(db_, &Connection::onRowWritten, this);
     try {
         journal_.emplace(db_, busyTimeoutMs);
-        noteChangeCounter();
+        // The first read takes back a step a crash left half-written, before the file is noted.
+        static const std::string readSchema = "PRAGMA schema_version";
+        run(readSchema);
+        noteFile();
     }
     catch (const Error& e) {
+        const int code = e.engineCode() ? e.engineCode() : sqlite3_extended_errcode(db_);
         const std::string message =
-            engineMessage(e.engineCode(), sqlite3_system_errno(db_), e.what(), path);
+            engineMessage(code, sqlite3_system_errno(db_), e.what(), path, Attempt::Reading);
         close();
-        throw Error(formatMessage("Could not open '%s': %s", {path, message}), e.engineCode());
+        throw Error(formatMessage("Could not open '%s': %s", {path, message}), code);
     }
+    copyLog();
 }
 
-int Connection::onTrace(unsigned, void* self, void*, void* text)
+int Connection::onTrace(unsigned type, void* self, void*, void* text)
 {
+    auto* connection = static_cast<Connection*>(self);
+    if (type == SQLITE_TRACE_ROW) {
+        connection->progressed_ = true;
+        return 0;
+    }
     // A statement begins: its time starts. A trigger's part of it ("-- TRIGGER ...") runs
     // within the statement's time.
     const char* sql = static_cast<const char*>(text);
     if (sql && sql[0] == '-' && sql[1] == '-') return 0;
-    auto* connection = static_cast<Connection*>(self);
+    connection->progressed_ = false;
     connection->deadline_ = std::chrono::steady_clock::now() + connection->timeLimit_;
+    connection->workStart_ = processorTime();
     return 0;
+}
+
+void Connection::onRowWritten(void* self, int, const char*, const char*, long long)
+{
+    static_cast<Connection*>(self)->progressed_ = true;
 }
 
 int Connection::onProgress(void* self)
 {
-    return std::chrono::steady_clock::now() > static_cast<Connection*>(self)->deadline_ ? 1 : 0;
+    // Time counts from the last row returned or written: a statement that keeps producing rows
+    // is slow, not stuck, and the time between its rows is the program's own. Rows without
+    // end are stopped by the processor time they take.
+    auto* connection = static_cast<Connection*>(self);
+    if (processorTime() - connection->workStart_ > connection->timeLimit_) return 1;
+    const auto now = std::chrono::steady_clock::now();
+    if (connection->progressed_) {
+        connection->progressed_ = false;
+        connection->deadline_ = now + connection->timeLimit_;
+        return 0;
+    }
+    return now > connection->deadline_ ? 1 : 0;
 }
 
 void Connection::close()
@@ -190,6 +219,7 @@ void Connection::close()
     journal_.reset();
     identity_.reset();
     changeCounter_.reset();
+    stamp_.reset();
     schemaVersion_.reset();
     othersMark_.reset();
     if (db_) sqlite3_close_v2(db_);
@@ -208,12 +238,11 @@ void Connection::requireWritable() const
     handle();
     const auto counter = changeCounter_ ? changeCounterOf(db_) : std::nullopt;
     const bool olderCopy = counter && *counter < *changeCounter_;
-    if (FileIdentity::of(path_) != identity_ || olderCopy)
-        throw Error(formatMessage("'%s' was replaced or moved by another program since Tavrix "
-                                  "opened it, so the change was not saved; restart Tavrix to "
-                                  "open the file that is there now",
-                                  {path_}),
-                    SQLITE_READONLY);
+    // Inside its own transaction the program holds the write lock: the file's counter and its
+    // bytes cannot move apart there but by a copy. Outside it, another program's commit may
+    // fall between the two reads; the transaction's beginning checks then.
+    const bool copied = inTransaction() && copiedOver(spilled() != spilledAtBegin_);
+    if (FileIdentity::of(path_) != identity_ || olderCopy || copied) throwReplaced();
     if (cannotWrite(path_) || readOnly())
         throw Error(formatMessage("'%s' is read-only, so the change was not saved", {path_}),
                     SQLITE_READONLY);
@@ -225,23 +254,98 @@ void Connection::requireWritable() const
                     SQLITE_READONLY);
 }
 
-void Connection::committed()
+bool Connection::copiedOver(bool spilledSinceNoted) const
 {
-    if (journal_) journal_->afterCommit();
-    noteChangeCounter();
+    // The engine trusts the pages it holds while the file's change counter stays where it
+    // was; only a copy changes the file's bytes without moving it. While a transaction runs,
+    // the file moves only when the engine had to write pages early to make room.
+    if (!changeCounter_ || spilledSinceNoted) return false;
+    const auto counter = changeCounterOf(db_);
+    return counter && *counter == *changeCounter_ && FileStamp::of(path_) != stamp_;
 }
 
-void Connection::noteChangeCounter()
+void Connection::throwReplaced() const
+{
+    throw Error(formatMessage("'%s' was replaced or moved by another program since Tavrix "
+                              "opened it, so the change was not saved; restart Tavrix to open "
+                              "the file that is there now",
+                              {path_}),
+                SQLITE_READONLY);
+}
+
+void Connection::committed()
+{
+    copyLog();
+    noteFile();
+}
+
+void Connection::noteFile()
 {
     // Under a write-ahead log the counter is not kept up by every commit: no check then.
     changeCounter_.reset();
-    if (!keepsLog()) changeCounter_ = changeCounterOf(db_);
+    stamp_.reset();
+    if (keepsLog()) return;
+    changeCounter_ = changeCounterOf(db_);
+    stamp_ = FileStamp::of(path_);
+    spilledAtBegin_ = spilled();
+}
+
+bool Connection::fileMoved() const
+{
+    return changeCounter_ &&
+           (changeCounterOf(db_) != changeCounter_ || FileStamp::of(path_) != stamp_);
+}
+
+std::int64_t Connection::spilled() const
+{
+    int now = 0, highest = 0;
+    sqlite3_db_status(db_, SQLITE_DBSTATUS_CACHE_SPILL, &now, &highest, 0);
+    return now;
+}
+
+void Connection::copyLog()
+{
+    if (!journal_ || journal_->copyLog()) return;
+    tellOnce(toldLogHeld_,
+             formatMessage("Another program is reading the party file, so its latest changes are "
+                           "kept for now in '%s' beside it, and a copy of the file alone lacks "
+                           "them; they go into the file once the other program lets go of it "
+                           "(a backup made with tavrix-newdb --backup holds them already)",
+                           {path_ + "-wal"}));
+}
+
+void Connection::tellOnce(bool& told, const std::string& text)
+{
+    if (told) return;
+    told = true;
+    if (noticeHandler_) noticeHandler_(text);
 }
 
 void Connection::beginImmediate()
 {
+    // Another program changed the file since the engine last read it, or a copy was put in its
+    // place: what the engine holds of it is read again, whatever its counter says.
+    if (fileMoved()) {
+        sqlite3_db_release_memory(db_);
+        ++filesReread_;
+    }
     static const std::string begin = "BEGIN IMMEDIATE";
-    run(begin);
+    beginning_ = true;
+    try {
+        run(begin);
+    }
+    catch (...) {
+        beginning_ = false;
+        throw;
+    }
+    beginning_ = false;
+    // With the write lock held, a file whose bytes changed while its counter stayed is a copy
+    // put in its place, not another program's commit: nothing is written into it.
+    if (copiedOver(false)) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throwReplaced();
+    }
+    noteFile();
     schemaVersion_.reset();
     othersMark_.reset();
 }
@@ -276,7 +380,10 @@ int Connection::schemaVersion()
 Connection::Moment Connection::moment()
 {
     static const std::string pragma = "PRAGMA data_version";
-    return {pragmaNumber(pragma, othersMark_), sqlite3_total_changes64(handle()), rollbacks_};
+    // A file found changed under the engine counts as another program's change, whatever the
+    // engine's own mark says.
+    return {pragmaNumber(pragma, othersMark_) + filesReread_, sqlite3_total_changes64(handle()),
+            rollbacks_};
 }
 
 void Connection::rolledBack()
@@ -306,7 +413,9 @@ void Connection::fail() const
 {
     if (!db_) throw Error(prefixed(name_, "Connection is not open"));
     const int code = sqlite3_extended_errcode(db_);
-    throw Error(engineMessage(code, sqlite3_system_errno(db_), sqlite3_errmsg(db_), path_), code);
+    const Attempt attempt = beginning_ || inTransaction() ? Attempt::Writing : Attempt::Reading;
+    throw Error(engineMessage(code, sqlite3_system_errno(db_), sqlite3_errmsg(db_), path_, attempt),
+                code);
 }
 
 void Connection::exec(const char* sql)

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,10 +46,21 @@ public:
 
     // How long a write waits for another program's lock before it gives up.
     static constexpr int busyTimeoutMs = 2000;
-    // How long one statement may work before it is stopped, so that a view or trigger that
-    // never finishes cannot hang the program. Far above what the party's work takes.
+    // How long a statement may work without returning or writing a row before it is stopped,
+    // so that a view or trigger that never finishes cannot hang the program. A statement that
+    // keeps producing rows is not stuck, however slow the machine: only time without progress
+    // counts. One that would produce rows for ever (a view of endless rows) is stopped once it
+    // has used as much of the processor's time as this, which a slow or busy machine does not
+    // shorten. Far above what the party's work takes.
     static constexpr std::chrono::milliseconds defaultTimeLimit{5000};
     void setTimeLimit(std::chrono::milliseconds limit) { timeLimit_ = limit; }
+
+    // Whoever tells the master what the connection notices while all goes on (the party's
+    // latest changes held in an old log by another program); each notice is told once a run.
+    void setNoticeHandler(std::function<void(const std::string&)> handler)
+    {
+        noticeHandler_ = std::move(handler);
+    }
 
     bool connected() const { return db_ != nullptr; }
     // Connecting opens the file the connection string names; disconnecting closes it.
@@ -67,10 +79,11 @@ public:
     bool keepsLog() const { return journal_ && journal_->keepsLog(); }
 
     // Raises a clear error when the file can no longer be written: replaced by another file
-    // since the connection opened it, write-protected since (the engine, holding it open, would
-    // write on regardless), in a folder that cannot be written, or opened read-only. Every
-    // write checks this first, so a refused change is still pending and neither file is
-    // touched.
+    // since the connection opened it (moved over it, or copied over it in place: an older copy,
+    // or one whose bytes changed while its change counter did not, which the engine would take
+    // for the pages it holds), write-protected since (the engine, holding it open, would write
+    // on regardless), in a folder that cannot be written, or opened read-only. Every write
+    // checks this first, so a refused change is still pending and neither file is touched.
     void requireWritable() const;
 
     // Told by a transaction that it committed.
@@ -132,6 +145,16 @@ public:
 private:
     void open();
     void close();
+    // Notes the file as the engine's pages now stand for it: its change counter and stamp.
+    void noteFile();
+    // The file changed on disk since it was noted (another program's commit, or a copy).
+    bool fileMoved() const;
+    // The file's bytes changed since they were noted while its change counter stayed.
+    bool copiedOver(bool spilledSinceNoted) const;
+    [[noreturn]] void throwReplaced() const;
+    std::int64_t spilled() const; // pages the engine wrote before a commit, to make room
+    void copyLog();
+    void tellOnce(bool& told, const std::string& text);
 
     std::string name_;
     std::string connectionString_;
@@ -142,9 +165,15 @@ private:
     std::string path_;
     std::string folder_; // the folder the journal is made in
     std::optional<FileIdentity> identity_;
-    std::optional<std::uint32_t> changeCounter_; // as this connection last saw it
-    void noteChangeCounter();
+    // The file as this connection last knew the engine's pages to hold it: once opened, once a
+    // transaction holds it, once committed.
+    std::optional<std::uint32_t> changeCounter_;
+    std::optional<FileStamp> stamp_;
+    std::int64_t spilledAtBegin_ = 0;
+    std::int64_t filesReread_ = 0; // times the file was found changed and read anew
     std::optional<Journal> journal_;
+    std::function<void(const std::string&)> noticeHandler_;
+    bool toldLogHeld_ = false;
     std::optional<std::int64_t> schemaVersion_; // as read in the open transaction
     std::optional<std::int64_t> othersMark_;    // the same
     std::int64_t rollbacks_ = 0;
@@ -153,8 +182,13 @@ private:
     ChangeWatcher* watcher_ = nullptr;
     std::chrono::milliseconds timeLimit_ = defaultTimeLimit;
     std::chrono::steady_clock::time_point deadline_;
+    bool progressed_ = false; // a row returned or written since the last look at the time
+    std::chrono::nanoseconds workStart_{}; // the processor time used when the statement began
+    bool beginning_ = false;               // a write transaction is being begun
     static int onProgress(void* self);
     static int onTrace(unsigned type, void* self, void* statement, void* text);
+    static void onRowWritten(void* self, int operation, const char* database, const char* table,
+                             long long rowid);
     struct StatementFinalizer {
         void operator()(sqlite3_stmt* s) const;
     };

@@ -108,6 +108,12 @@ std::string Dataset::conflictMessage() const
         "read the record again");
 }
 
+std::string Dataset::rulesRefusedMessage() const
+{
+    return prefixed(name_, "The party file's own rules (a trigger in it) refused this change, so "
+                           "it was not saved");
+}
+
 // ---------------------------------------------------------------- opening
 
 void Dataset::setActive(bool on)

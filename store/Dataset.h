@@ -108,6 +108,8 @@ public:
     // Raises the conflict message unless the current record's row still holds, in these
     // fields, what was read. Run inside the transaction of the write it guards.
     void requireUnchanged(const std::vector<std::string>& fieldNames);
+    // Whether the current record's row is still in the file, or another program deleted it.
+    bool currentStored();
     void appendValues(const std::vector<Value>& values);
 
     // --- moving; each settles a pending change first
@@ -221,6 +223,7 @@ private:
     void computeDerived(Row& row);
     void setState(DatasetState state);
     void postEdit();
+    void postInsert();
     // Writes the pending change of the record being edited; true when the record was read
     // back whole.
     bool writeRecord(Row& current, const std::vector<int>& toWrite);
@@ -255,6 +258,12 @@ private:
     bool controlsHeld() const;
     void tellHeld(); // tells the listeners, once each, what they were not told while held
     std::string conflictMessage() const;
+    // A change that the file's own rules (a trigger that ignores it) dropped without an error.
+    std::string rulesRefusedMessage() const;
+    // Whether the row still holds, in these fields, what was read.
+    bool holdsAsRead(const Row& row, const std::vector<int>& fieldsToCompare);
+    // Raises why a write changed no row: another program's change, or the file's own rules.
+    [[noreturn]] void refuseUnwritten(const Row& row, const std::vector<int>& fields);
     // Binds what the row held in field f when it was read, as stored.
     void bindAsRead(sqlite3_stmt* stmt, int index, const Row& row, int f) const;
     void bindHeldAsRead(sqlite3_stmt* stmt, int first, const Row& row,

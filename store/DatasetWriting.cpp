@@ -1,6 +1,7 @@
 #include "store/Dataset.h"
 
 #include "store/Connection.h"
+#include "store/EngineMessage.h"
 #include "store/Error.h"
 #include "store/Names.h"
 #include "store/SqliteValues.h"
@@ -31,10 +32,23 @@ Dataset::Row Dataset::readBack(std::int64_t rowid)
 void Dataset::post()
 {
     requireEditing();
-    if (state_ == DatasetState::Edit) {
-        postEdit();
-        return;
+    try {
+        if (state_ == DatasetState::Edit)
+            postEdit();
+        else
+            postInsert();
     }
+    catch (const Error& e) {
+        // The change stays pending, as for every refused post: a lock says so.
+        const int primary = e.engineCode() & 0xff;
+        if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+            throw Error(pendingChangeLockedMessage(), e.engineCode());
+        throw;
+    }
+}
+
+void Dataset::postInsert()
+{
     std::vector<int> toWrite;
     for (std::size_t i = 0; i < fields_.size(); ++i)
         if (written_[i]) toWrite.push_back(static_cast<int>(i));
@@ -62,6 +76,8 @@ std::int64_t Dataset::insertRow(const Row& row, const std::vector<int>& fieldsTo
     const int rc = sqlite3_step(stmt);
     sqlite3_reset(stmt);
     if (rc != SQLITE_DONE) connection_.fail();
+    // A trigger of the file's own may drop the row without an error.
+    if (sqlite3_changes(connection_.handle()) == 0) throw Error(rulesRefusedMessage());
     return sqlite3_last_insert_rowid(connection_.handle());
 }
 
@@ -137,7 +153,7 @@ bool Dataset::writeRecord(Row& current, const std::vector<int>& toWrite)
     }
     sqlite3_reset(stmt);
     if (rc != SQLITE_DONE) connection_.fail();
-    if (sqlite3_changes(connection_.handle()) != 1) throw Error(conflictMessage());
+    if (sqlite3_changes(connection_.handle()) != 1) refuseUnwritten(current, toWrite);
 
     std::optional<Row> fresh;
     if (echoed)
@@ -228,7 +244,7 @@ void Dataset::deleteRecord()
         sqlite3_reset(stmt);
         if (rc != SQLITE_DONE) connection_.fail();
         if (sqlite3_changes(connection_.handle()) == 0 && rowExists(row->rowid))
-            throw Error(conflictMessage());
+            refuseUnwritten(*row, stored);
         transaction.commit();
     }
     // A row another program deleted first is gone all the same: the snapshot follows.
@@ -261,13 +277,32 @@ void Dataset::requireUnchanged(const std::vector<std::string>& fieldNames)
     std::vector<int> fieldsToCompare;
     for (const std::string& name : fieldNames)
         fieldsToCompare.push_back(fieldByName(name).index());
-    const Row& row = *view_[static_cast<std::size_t>(cursor_)];
+    if (!holdsAsRead(*view_[static_cast<std::size_t>(cursor_)], fieldsToCompare))
+        throw Error(conflictMessage());
+}
+
+bool Dataset::holdsAsRead(const Row& row, const std::vector<int>& fieldsToCompare)
+{
     sqlite3_stmt* stmt = connection_.cachedStatement(sql_.holds(fieldsToCompare));
     bindHeldAsRead(stmt, 1, row, fieldsToCompare);
     const int rc = sqlite3_step(stmt);
     sqlite3_reset(stmt);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) connection_.fail();
-    if (rc != SQLITE_ROW) throw Error(conflictMessage());
+    return rc == SQLITE_ROW;
+}
+
+void Dataset::refuseUnwritten(const Row& row, const std::vector<int>& fields)
+{
+    // A row that still holds what was read was not changed by anyone: a trigger of the file's
+    // own ignored the change.
+    if (holdsAsRead(row, fields)) throw Error(rulesRefusedMessage());
+    throw Error(conflictMessage());
+}
+
+bool Dataset::currentStored()
+{
+    requireActive();
+    return cursor_ >= 0 && rowExists(view_[static_cast<std::size_t>(cursor_)]->rowid);
 }
 
 void Dataset::bindHeldAsRead(sqlite3_stmt* stmt, int first, const Row& row,

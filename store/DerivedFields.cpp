@@ -1,8 +1,10 @@
 #include "store/DerivedFields.h"
 
 #include "store/Dataset.h"
+#include "store/Error.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace store {
 
@@ -12,6 +14,29 @@ namespace {
 std::string numberText(Dataset& d, const char* fieldName)
 {
     return d.fieldByName(fieldName).displayText();
+}
+
+// The derived fields are computed for every row shown and never fail: a value another program
+// stored that its field cannot take (a number past 32 bits, a word) counts as none.
+std::optional<std::int32_t> wholeNumberOf(const Value& value)
+{
+    if (value.isNull()) return std::nullopt;
+    try {
+        return value.toInteger();
+    }
+    catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
+bool inForce(const Field& condition)
+{
+    try {
+        return condition.asBoolean();
+    }
+    catch (const Error&) {
+        return false;
+    }
 }
 
 void setCutText(Dataset& d, const char* fieldName, const std::string& text)
@@ -43,20 +68,20 @@ void ADOTable1CalcFields(Dataset& roster)
     std::string effects;
     for (int i = 0; i < roster.fieldCount(); ++i) {
         const FieldDef& def = roster.fieldDef(i);
-        if (def.type == FieldType::Boolean && !def.origin.empty() && roster.field(i).asBoolean())
+        if (def.type == FieldType::Boolean && !def.origin.empty() && inForce(roster.field(i)))
             effects += ", " + def.origin;
     }
     setCutText(roster, "Effects", effects.size() >= 2 ? effects.substr(2) : effects);
 
-    const Value cp = roster.fieldValue("cp"), pp = roster.fieldValue("pp"),
-                gp = roster.fieldValue("gp"), sp = roster.fieldValue("sp"),
-                ad = roster.fieldValue("ad");
-    if (!cp.isNull() && !pp.isNull() && !gp.isNull() && !sp.isNull() && !ad.isNull()) {
+    const auto cp = wholeNumberOf(roster.fieldValue("cp")),
+               pp = wholeNumberOf(roster.fieldValue("pp")),
+               gp = wholeNumberOf(roster.fieldValue("gp")),
+               sp = wholeNumberOf(roster.fieldValue("sp")),
+               ad = wholeNumberOf(roster.fieldValue("ad"));
+    if (cp && pp && gp && sp && ad) {
         // Summed as exact integers: four large purses may pass the 32-bit range together.
-        const std::int64_t coins =
-            std::int64_t{cp.toInteger()} + pp.toInteger() + gp.toInteger() + sp.toInteger();
-        roster.fieldByName("MoneyWeight")
-            .setValue(static_cast<double>(coins) / 50 + ad.toInteger() / 500.0);
+        const std::int64_t coins = std::int64_t{*cp} + *pp + *gp + *sp;
+        roster.fieldByName("MoneyWeight").setValue(static_cast<double>(coins) / 50 + *ad / 500.0);
     }
 
     setCutText(roster, "AP",

@@ -327,8 +327,20 @@ void History::begin(std::string name)
     if (depth_ == 0) {
         settle();
         name_ = std::move(name);
+        dropIfUnchanged_ = false;
+        ranOn_.reset();
     }
     ++depth_;
+}
+
+void History::dropIfUnchanged()
+{
+    if (depth_ > 0) dropIfUnchanged_ = true;
+}
+
+void History::ranOn(std::string_view table, int records)
+{
+    if (depth_ > 0) ranOn_.emplace(tableIndex(table), records);
 }
 
 void History::rename(std::string name)
@@ -371,19 +383,24 @@ void History::finish(std::string name)
     std::vector<Touch> touches = std::move(touches_);
     touches_.clear();
     touched_.clear();
-    if (touches.empty() || !connection_.connected()) return;
+    // Every action of the master is a step, one that changed nothing too, so that an undo
+    // never passes over it to an older step. Loose changes that came to nothing are none.
+    const bool named = !name.empty(); // loose changes have no name yet
+    const bool action = named && !dropIfUnchanged_;
+    if ((touches.empty() && !action) || (!touches.empty() && !connection_.connected())) return;
 
     Step step;
     step.rows.reserve(touches.size());
     for (Touch& touch : touches)
         if (std::optional<RowChange> change = changeOf(touch))
             step.rows.push_back(std::move(*change));
-    if (step.rows.empty()) return;
+    if (step.rows.empty() && !action) return;
     step.rows.shrink_to_fit();
+    step.noChange = step.rows.empty();
     step.id = nextId_++;
     step.time = std::time(nullptr);
-    step.name = name.empty() ? (looseNamer_ ? looseNamer_(step) : "Change") : std::move(name);
-    step.text = describe(step);
+    step.name = named ? std::move(name) : (looseNamer_ ? looseNamer_(step) : "Change");
+    step.text = describe(step, named ? ranOn_ : std::nullopt);
     keep(std::move(step));
 }
 
@@ -516,6 +533,10 @@ const std::string& History::columnsQuery(int table, const std::vector<int>& colu
 void History::keep(Step step)
 {
     account(step);
+    // A step that alone changed more than the budget holds is forgotten at once, with every
+    // step before it, which an undo could no longer reach.
+    step.tooLarge = step.bytes > budget_;
+    status_.clear();
     // A new step takes the place of the steps undone before it: they can no longer be redone.
     redo_.clear();
     bytes_ += step.bytes;
@@ -559,36 +580,68 @@ std::string History::valueText(int table, int column, const Cell& value) const
     return "(" + std::to_string(std::get<Blob>(value).bytes.size()) + " bytes)";
 }
 
-// "HP 20 → 13, temporary 5 → 0" for one row changed; "Aria added"; "4 characters" for many.
-std::string History::describe(const Step& step)
+// "HP 20 → 13, temporary 5 → 0": what one row's change did to its columns.
+std::string History::changesOf(const RowChange& row)
 {
+    const Table& t = tableInfo(row.table);
     std::string text;
-    if (step.rows.size() == 1) {
+    for (std::size_t i = 0; i < row.columns.size(); ++i) {
+        const auto c = static_cast<std::size_t>(row.columns[i]);
+        const std::string& column = c < t.columns.size() ? t.columns[c] : std::to_string(c);
+        const auto word = t.words.find(column);
+        text += (text.empty() ? "" : ", ") + (word != t.words.end() ? word->second : column) + " " +
+                valueText(row.table, row.columns[i], row.before[i]) + " → " +
+                valueText(row.table, row.columns[i], row.after[i]);
+    }
+    return text;
+}
+
+// The log's line: the step's name, then what it did. One row: "Damage 7 on Aria: HP 20 → 13",
+// "Add Char: Aria added". Several: each row changed by its name ("Aria: HP 20 → 13; Bram:
+// temporary 5 → 0"), rows added or deleted counted ("3 characters added"). A group action
+// first says how many records it ran on ("Group Short Rest: 4 characters; Aria: ...").
+std::string History::describe(const Step& step, const std::optional<std::pair<int, int>>& ranOn)
+{
+    const auto counted = [this](int table, int count, const char* more = " ") {
+        const Table& t = tableInfo(table);
+        return std::to_string(count) + more + (count == 1 ? t.singular : t.plural);
+    };
+    std::string text = step.name + ": ";
+    if (ranOn) {
+        text += counted(ranOn->first, ranOn->second);
+        if (step.rows.empty()) return text + " (no change)";
+        text += "; ";
+    }
+    else if (step.rows.empty()) {
+        return text + "(no change)";
+    }
+    else if (step.rows.size() == 1) {
         const RowChange& r = step.rows.front();
-        if (r.kind == RowChange::Kind::Added) return step.name + ": " + r.label + " added";
-        if (r.kind == RowChange::Kind::Deleted) return step.name + ": " + r.label + " deleted";
-        const Table& t = tableInfo(r.table);
-        for (std::size_t i = 0; i < r.columns.size(); ++i) {
-            const auto c = static_cast<std::size_t>(r.columns[i]);
-            const std::string& column = c < t.columns.size() ? t.columns[c] : std::to_string(c);
-            const auto word = t.words.find(column);
-            text += (text.empty() ? "" : ", ") + (word != t.words.end() ? word->second : column) +
-                    " " + valueText(r.table, r.columns[i], r.before[i]) + " → " +
-                    valueText(r.table, r.columns[i], r.after[i]);
-        }
-        return step.name + ": " + text;
+        if (r.kind == RowChange::Kind::Added) return text + r.label + " added";
+        if (r.kind == RowChange::Kind::Deleted) return text + r.label + " deleted";
+        return text + changesOf(r);
     }
-    // Many rows: how many of each table were changed, added and deleted.
+    std::string parts;
+    std::size_t named = 0;
     std::map<std::pair<int, int>, int> counts;
-    for (const RowChange& r : step.rows)
-        ++counts[{r.table, static_cast<int>(r.kind)}];
-    for (const auto& [key, count] : counts) {
-        const Table& t = tables_[static_cast<std::size_t>(key.first)];
-        const char* what[] = {" added", "", " deleted"};
-        text += (text.empty() ? "" : ", ") + std::to_string(count) + " " +
-                (count == 1 ? t.singular : t.plural) + what[key.second];
+    for (const RowChange& r : step.rows) {
+        if (r.kind == RowChange::Kind::Changed && named < namedRows) {
+            parts += (parts.empty() ? "" : "; ") + r.label + ": " + changesOf(r);
+            ++named;
+        }
+        else {
+            ++counts[{r.table, static_cast<int>(r.kind)}];
+        }
     }
-    return step.name + ": " + text;
+    for (const auto& [key, count] : counts) {
+        const auto kind = static_cast<RowChange::Kind>(key.second);
+        parts += (parts.empty() ? "" : "; ") +
+                 (kind == RowChange::Kind::Changed
+                      ? counted(key.first, count, " more ") + " changed"
+                      : counted(key.first, count) +
+                            (kind == RowChange::Kind::Added ? " added" : " deleted"));
+    }
+    return text + parts;
 }
 
 // ---------------------------------------------------------------- undo and redo
@@ -625,24 +678,45 @@ Step* History::findStep(std::uint64_t id)
     return nullptr;
 }
 
-void History::undo()
+History::Move History::undo()
 {
-    takeStep(true);
+    return takeStep(true);
 }
 
-void History::redo()
+History::Move History::redo()
 {
-    takeStep(false);
+    return takeStep(false);
 }
 
-void History::takeStep(bool undoing)
+History::Move History::takeStep(bool undoing)
 {
     const std::string done = undoing ? "undone" : "redone";
     if (depth_ > 0) throw Error("An action is still being recorded; nothing was " + done);
     attach();
     settle();
     const Step* step = undoing ? nextUndo() : nextRedo();
-    if (!step) return;
+    if (!step) {
+        // The step that would come next, if the history still kept what it changed.
+        const Step* gone = nullptr;
+        if (undoing) {
+            const auto last = std::find_if(steps_.rbegin(), steps_.rend(),
+                                           [](const Step& s) { return !s.undone; });
+            if (last != steps_.rend()) gone = &*last;
+        }
+        else if (!redo_.empty()) {
+            gone = findStep(redo_.back());
+        }
+        if (gone && gone->tooLarge)
+            status_ =
+                gone->name + " cannot be " + done + ": it changed more than the history keeps";
+        else if (gone)
+            status_ = gone->name + " can no longer be " + done +
+                      ": the history keeps only the latest steps";
+        else
+            status_ = undoing ? "Nothing to undo" : "Nothing to redo";
+        notify();
+        return gone ? Move::NotKept : Move::Nothing;
+    }
     Step& s = *findStep(step->id);
     move(s, undoing);
     s.undone = undoing;
@@ -650,7 +724,11 @@ void History::takeStep(bool undoing)
         redo_.push_back(s.id);
     else
         redo_.pop_back();
+    status_ =
+        (undoing ? "Undone: " : "Redone: ") + s.name +
+        (s.noChange ? (undoing ? ", which had changed nothing" : ", which changes nothing") : "");
     notify();
+    return Move::Done;
 }
 
 // Puts every row the step touched back to its state before the step (undoing) or after it,

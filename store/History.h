@@ -51,6 +51,8 @@ struct Step {
     std::time_t time{}; // when it was done
     bool undone = false;
     bool forgotten = false; // too old to keep what it changed: in the log, no longer undoable
+    bool tooLarge = false;  // forgotten at once: it changed more than the history keeps
+    bool noChange = false;  // an action that changed nothing: undone and redone as nothing
     std::vector<RowChange> rows;
     MemoryChange memory;   // set for a step that changed no row of the file
     std::size_t bytes = 0; // the memory its changes take, as the budget counts it; 0 forgotten
@@ -72,6 +74,12 @@ class History : public ChangeWatcher {
 public:
     static constexpr std::size_t defaultBudget = 32u << 20;
     static constexpr std::size_t maxSteps = 20000;
+    // The most changed rows the log names one by one in a step's line; it counts the others.
+    static constexpr std::size_t namedRows = 20;
+
+    // What an undo or redo did: took a step back (or made it again), found none to take, or
+    // found the next one too old or too large for the history to have kept its changes.
+    enum class Move { Done, Nothing, NotKept };
 
     explicit History(Connection& connection);
     ~History() override;
@@ -95,10 +103,16 @@ public:
 
     // Opens a step; steps opened inside it belong to it, and the outermost name is kept.
     void begin(std::string name);
-    // Closes the step opened last; closing the outermost records what it changed, unless it
-    // changed nothing.
+    // Closes the step opened last; closing the outermost records what it changed, or, for an
+    // action that changed nothing, a step that says so.
     void end();
     void rename(std::string name); // the outermost open step's name, known only later
+    // The outermost open step turned out to be no action (a dialog cancelled, a deletion
+    // declined): it is recorded only if it changed something all the same.
+    void dropIfUnchanged();
+    // How many records of the table the open step's action ran on, as a group action counts
+    // them: its line says how many beside naming those it changed.
+    void ranOn(std::string_view table, int records);
     bool recording() const { return depth_ > 0; }
 
     // Records a step that changed only what the program keeps in memory, with the log's line,
@@ -117,8 +131,11 @@ public:
     // Undoes the last step done, or redoes the last undone, in one transaction; refused with
     // "<name> was changed by another program since; nothing was undone" when a row it touches
     // no longer holds what the step left, and then nothing is written and the step stays.
-    void undo();
-    void redo();
+    Move undo();
+    Move redo();
+    // What the last undo or redo did, or why it did nothing, as the log's status says it;
+    // empty again once a new step is recorded.
+    const std::string& status() const { return status_; }
 
     const std::deque<Step>& steps() const { return steps_; }
     std::size_t bytes() const { return bytes_; } // what the kept changes take
@@ -188,10 +205,11 @@ private:
     Table& tableInfo(int index);
     std::optional<Cells> readRow(int table, std::int64_t rowid);
     void finish(std::string name);
-    std::string describe(const Step& step);
+    std::string describe(const Step& step, const std::optional<std::pair<int, int>>& ranOn);
+    std::string changesOf(const RowChange& row);
     std::string labelOf(int table, std::int64_t rowid, const Cell* label);
     Step* findStep(std::uint64_t id);
-    void takeStep(bool undoing); // the next undo or redo, whole or not at all
+    Move takeStep(bool undoing); // the next undo or redo, whole or not at all
     void move(Step& step, bool undoing);
     void keep(Step step); // a new step done: the last to undo
     void account(Step& step);
@@ -214,12 +232,15 @@ private:
     bool suspended_ = false;
     int depth_ = 0;
     std::string name_;
+    bool dropIfUnchanged_ = false;
+    std::optional<std::pair<int, int>> ranOn_; // the table, and how many of its records
     std::function<std::string(const Step&)> looseNamer_;
     std::deque<Step> steps_;
     std::vector<std::uint64_t> redo_;
     std::uint64_t nextId_ = 1;
     std::size_t bytes_ = 0;
     std::size_t budget_ = defaultBudget;
+    std::string status_;
     std::map<int, std::function<void()>> listeners_;
     int nextListener_ = 1;
 };

@@ -54,15 +54,16 @@ Journal::Journal(sqlite3* db, int busyTimeoutMs) : db_(db)
     }
     // Every commit must survive a power cut; a rollback journal needs the stronger setting.
     run(db_, keepsLog_ ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=EXTRA");
-    if (keepsLog_) afterCommit(); // what the log held at start goes into the file too
 }
 
-void Journal::afterCommit()
+bool Journal::copyLog()
 {
-    if (!keepsLog_) return;
-    // A reader of another program may keep part of the log from being copied; what it keeps
-    // is copied after the next commit. The copy itself never fails a commit already made.
-    sqlite3_exec(db_, "PRAGMA wal_checkpoint(FULL)", nullptr, nullptr, nullptr);
+    if (!keepsLog_) return true;
+    // The copy never fails a commit already made: what it could not copy stays in the log.
+    int logged = 0, copied = 0;
+    const int rc =
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied);
+    return rc == SQLITE_OK && copied >= logged;
 }
 
 } // namespace store

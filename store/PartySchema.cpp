@@ -1,15 +1,9 @@
 #include "store/PartySchema.h"
 
 #include "store/Error.h"
+#include "store/NewFile.h"
 
 #include <sqlite3.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <filesystem>
-#include <unistd.h>
 
 namespace store {
 
@@ -29,19 +23,14 @@ void run(sqlite3* db, std::string_view sql)
 
 void createPartyFile(const std::string& path, bool withSample)
 {
-    // Claiming the name first makes the refusal race-free: an existing file is never touched.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (fd < 0) {
-        if (errno == EEXIST)
-            throw Error(
-                formatMessage("'%s' already exists; a party file is never overwritten", {path}));
-        throw Error(formatMessage("Could not create '%s': %s", {path, std::strerror(errno)}));
-    }
-    ::close(fd);
-
+    // Made whole under a name of its own, then put in place: a launcher racing another on the
+    // same new folder finds no file or a whole party, never a half-made one, and an existing
+    // file is never touched.
+    NewFile file(path, "a party file");
     sqlite3* db = nullptr;
     try {
-        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        if (sqlite3_open_v2(file.makingPath().c_str(), &db,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
             throw Error(formatMessage("Could not create '%s': %s",
                                       {path, db ? sqlite3_errmsg(db) : "out of memory"}));
         // A rollback journal: the file alone holds every committed change.
@@ -56,11 +45,9 @@ void createPartyFile(const std::string& path, bool withSample)
     }
     catch (...) {
         if (db) sqlite3_close_v2(db);
-        std::error_code ec;
-        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-            std::filesystem::remove(path + suffix, ec);
         throw;
     }
+    file.place();
 }
 
 } // namespace store

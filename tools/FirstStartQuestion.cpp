@@ -1,10 +1,13 @@
 #include "tools/FirstStartQuestion.h"
 
+#include "ui/MessageBoxes.h"
 #include "ui/WindowFont.h"
 
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
+
+#include <iostream>
 
 namespace launcher {
 
@@ -33,6 +36,17 @@ FirstStart askFirstStart(const std::filesystem::path& folder)
     if (box.clickedButton() == empty) return FirstStart::EmptyParty;
     if (box.clickedButton() == sample) return FirstStart::SampleParty;
     return FirstStart::Cancel;
+}
+
+void tellMaster(const std::string& text)
+{
+    std::cerr << "tavrix: " << text << "\n";
+    ui::showMessage(nullptr, QFile::decodeName(QByteArray::fromStdString(text)));
+}
+
+Conversation conversationWithMaster()
+{
+    return {askFirstStart, tellMaster};
 }
 
 } // namespace launcher

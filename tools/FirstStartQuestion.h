@@ -3,6 +3,7 @@
 #include "tools/PartyFolder.h"
 
 #include <filesystem>
+#include <string>
 
 namespace launcher {
 
@@ -10,5 +11,13 @@ namespace launcher {
 // file yet: "Start with an empty party", "Start with a sample party" or Cancel (also Esc and
 // the close box). Needs the application object.
 FirstStart askFirstStart(const std::filesystem::path& folder);
+
+// Tells the master a notice in the launcher's own message box (captioned with the program's
+// name, a single OK button), and on the standard error for a start from a terminal. Needs the
+// application object.
+void tellMaster(const std::string& text);
+
+// The two together, as the launcher talks to the master.
+Conversation conversationWithMaster();
 
 } // namespace launcher

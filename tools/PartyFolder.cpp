@@ -2,6 +2,8 @@
 
 #include "store/ConnectionString.h"
 #include "store/Error.h"
+#include "store/FileIdentity.h"
+#include "store/InterruptedStep.h"
 #include "store/PartySchema.h"
 
 #include <pwd.h>
@@ -86,27 +88,102 @@ fs::path installedProgram(const fs::path& launcherFile)
     return program;
 }
 
-std::optional<fs::path>
-preparePartyFolder(const fs::path& folder, const fs::path& program,
-                   const std::function<FirstStart(const fs::path&)>& askFirstStart)
+fs::path normalFolder(const fs::path& folder)
 {
     std::error_code error;
     const fs::path absolute = fs::absolute(folder, error);
     if (error) fail("Cannot find the party folder " + quoted(folder), error);
+    // The part that exists as the file system resolves it ("a/link/.." is where the link
+    // leads), the rest as written.
+    fs::path normal = fs::weakly_canonical(absolute, error);
+    if (error) normal = absolute.lexically_normal();
+    if (!normal.has_filename() && normal.has_relative_path()) normal = normal.parent_path();
+    return normal;
+}
+
+namespace {
+
+// The folder itself, or the nearest folder above it that exists: where a new party's folder
+// and file are made.
+fs::path nearestExisting(fs::path folder)
+{
+    std::error_code error;
+    while (!fs::exists(folder, error) && folder.has_relative_path())
+        folder = folder.parent_path();
+    return folder;
+}
+
+// Makes a new party in the folder, as the master chooses; false when he cancelled.
+bool startNewParty(const fs::path& folder, const fs::path& party, const Conversation& conversation)
+{
+    // Refused before the question: an answer that cannot be carried out is not asked for.
+    const fs::path made = nearestExisting(folder);
+    if (store::cannotWrite(made.string()))
+        throw store::Error("Cannot start a new party in " + quoted(folder) + ": " + quoted(made) +
+                           " cannot be written.");
+    const FirstStart choice = conversation.askFirstStart(folder);
+    if (choice == FirstStart::Cancel) return false;
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) fail("Cannot create the party folder " + quoted(folder), error);
+    try {
+        store::createPartyFile(party.string(), choice == FirstStart::SampleParty);
+    }
+    catch (const store::Error&) {
+        // Another launch on the same new folder made its party first: that one is opened.
+        if (!fs::exists(party, error)) throw;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<Start> preparePartyFolder(const fs::path& folder, const fs::path& program,
+                                        const Conversation& conversation)
+{
+    const fs::path absolute = normalFolder(folder);
+    std::error_code error;
     if (fs::exists(absolute, error) && !fs::is_directory(absolute, error))
         throw store::Error(quoted(absolute) + " is not a folder.");
 
     // Nothing is made before the master has answered: Cancel leaves no trace.
     const fs::path party = absolute / store::partyFileName;
-    if (!fs::exists(fs::symlink_status(party, error))) {
-        const FirstStart choice = askFirstStart(absolute);
-        if (choice == FirstStart::Cancel) return std::nullopt;
-        fs::create_directories(absolute, error);
-        if (error) fail("Cannot create the party folder " + quoted(absolute), error);
-        store::createPartyFile(party.string(), choice == FirstStart::SampleParty);
+    if (!fs::exists(fs::symlink_status(party, error)) &&
+        !startNewParty(absolute, party, conversation))
+        return std::nullopt;
+
+    const bool folderWritable = !store::cannotWrite(absolute.string());
+    const bool writable = folderWritable && !store::cannotWrite(party.string());
+    if (store::stepLeftByCrash(party.string())) {
+        if (!writable)
+            throw store::Error("The party in " + quoted(absolute) +
+                               " holds a step that a crash interrupted, which can be taken back "
+                               "only where its folder can be written. Copy the folder, with " +
+                               quoted(fs::path(party.filename().string() + "-journal")) +
+                               ", where you can write and start Tavrix there.");
+        conversation.tell("Tavrix was stopped in the middle of a step on the party in " +
+                          quoted(absolute) +
+                          " (a crash or a power cut). It is finishing that step now: what of it "
+                          "was written is taken back, so the party is as it was before it.");
+        store::finishInterruptedStep(party.string());
     }
-    linkProgram(absolute, program);
-    return absolute / programLinkName;
+    if (!writable)
+        conversation.tell(
+            "The party in " + quoted(absolute) + " can be looked at but not changed here: " +
+            (folderWritable ? "the party file is read-only" : "its folder cannot be written") +
+            ". To change it, copy the folder where you can write and start Tavrix "
+            "there.");
+
+    const fs::path link = absolute / programLinkName;
+    if (folderWritable) {
+        linkProgram(absolute, program);
+        return Start{link, link};
+    }
+    // The program takes its folder from the path it is started by, so a folder that cannot
+    // take a link is the program's all the same; a good link there is used as ever.
+    const bool goodLink = fs::is_symlink(fs::symlink_status(link, error)) &&
+                          fs::read_symlink(link, error) == program && !error;
+    return Start{goodLink ? link : program, link};
 }
 
 } // namespace launcher

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace launcher {
 
@@ -22,13 +23,37 @@ std::filesystem::path defaultPartyFolder();
 // started from (a link to it included). Raises an error when it is missing.
 std::filesystem::path installedProgram(const std::filesystem::path& launcherFile);
 
-// Makes `folder` ready for the program and gives the path to start it by, or nothing when the
-// master cancelled: creates the folder, creates a party file there on the first start (asking
-// the master which), and makes the folder's link point at `program`, mending a link left by an
-// older or another installation. Raises an error, with the text the master reads, for a folder
-// that cannot be made or written.
-std::optional<std::filesystem::path>
-preparePartyFolder(const std::filesystem::path& folder, const std::filesystem::path& program,
-                   const std::function<FirstStart(const std::filesystem::path&)>& askFirstStart);
+// How the program is started on a party folder: the file run, and the path it is started by
+// (its first argument), whose folder is the party's. Normally both are the folder's link; in a
+// folder that cannot be written and holds no good link, the installed program itself, started
+// by the link's path all the same.
+struct Start {
+    std::filesystem::path program;
+    std::filesystem::path startedBy;
+};
+
+// What the launcher asks and tells the master on the way.
+struct Conversation {
+    std::function<FirstStart(const std::filesystem::path& folder)> askFirstStart;
+    // A notice the master reads before the program starts (a party that cannot be changed
+    // here, a step left by a crash being finished).
+    std::function<void(const std::string& text)> tell;
+};
+
+// Makes `folder` ready for the program and gives how to start it, or nothing when the master
+// cancelled: creates the folder, creates a party file there on the first start (asking the
+// master which; a party another launch made meanwhile is taken as it is), takes back a step a
+// crash left in the party (saying so first), and makes the folder's link point at `program`,
+// mending a link left by an older or another installation. A party in a folder or file that
+// cannot be written is opened as it is, read-only, after telling the master. Raises an error,
+// with the text the master reads, for a folder that cannot be made, or cannot be written for a
+// new party.
+std::optional<Start> preparePartyFolder(const std::filesystem::path& folder,
+                                        const std::filesystem::path& program,
+                                        const Conversation& conversation);
+
+// The folder as the master gave it, made absolute and cleaned of "." and ".." as the file
+// system resolves them, without a trailing separator.
+std::filesystem::path normalFolder(const std::filesystem::path& folder);
 
 } // namespace launcher

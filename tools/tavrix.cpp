@@ -27,10 +27,13 @@ const char* const usage =
     "Starts Tavrix on the party kept in FOLDER, one folder per campaign. Without FOLDER the\n"
     "party is your own: $XDG_DATA_HOME/tavrix/party (~/.local/share/tavrix/party).\n"
     "\n"
-    "The party is the one file FOLDER/Mirel.mdb; copy that file to back the party up. A\n"
-    "folder without one gets a new party on the first start: empty or a sample, as you\n"
-    "choose. FOLDER also holds a link named Tavrix to the installed program, through which\n"
-    "the program is started; the launcher mends it after an upgrade or a move.\n"
+    "The party is the one file FOLDER/Mirel.mdb; back it up with\n"
+    "  tavrix-newdb --backup FOLDER/Mirel.mdb COPY\n"
+    "which copies it whole even while Tavrix runs. A folder without a party gets a new one\n"
+    "on the first start: empty or a sample, as you choose. FOLDER also holds a link named\n"
+    "Tavrix to the installed program, through which the program is started; the launcher\n"
+    "mends it after an upgrade or a move. A party in a folder you cannot write opens\n"
+    "read-only, and the launcher says so first.\n"
     "\n"
     "  -h, --help   show this text\n"
     "\n"
@@ -67,19 +70,26 @@ int main(int argc, char** argv)
     };
     try {
         const fs::path program = launcher::installedProgram(fs::read_symlink("/proc/self/exe"));
-        const std::optional<fs::path> start = launcher::preparePartyFolder(
-            folder ? *folder : launcher::defaultPartyFolder(), program, [&](const fs::path& where) {
-                needApplication();
-                return launcher::askFirstStart(where);
-            });
+        const launcher::Conversation master = launcher::conversationWithMaster();
+        const std::optional<launcher::Start> start =
+            launcher::preparePartyFolder(folder ? *folder : launcher::defaultPartyFolder(), program,
+                                         {[&](const fs::path& where) {
+                                              needApplication();
+                                              return master.askFirstStart(where);
+                                          },
+                                          [&](const std::string& text) {
+                                              needApplication();
+                                              master.tell(text);
+                                          }});
         if (!start) return 1; // the master cancelled: nothing created, nothing started
         application.reset();
         // The link's own path, not its target, is what the program is started by: its folder
         // is the party's.
-        std::string path = start->string();
-        char* arguments[] = {path.data(), nullptr};
-        execv(path.c_str(), arguments);
-        throw std::runtime_error("Cannot start '" + path + "': " + std::strerror(errno) + ".");
+        const std::string file = start->program.string();
+        std::string startedBy = start->startedBy.string();
+        char* arguments[] = {startedBy.data(), nullptr};
+        execv(file.c_str(), arguments);
+        throw std::runtime_error("Cannot start '" + file + "': " + std::strerror(errno) + ".");
     }
     catch (const std::exception& e) {
         std::cerr << "tavrix: " << e.what() << "\n";

@@ -1,6 +1,7 @@
 #include "ui/Application.h"
 
 #include "store/NumberFormat.h"
+#include "ui/AccessibleWindows.h"
 #include "ui/ButtonEnterKey.h"
 #include "ui/ErrorHandler.h"
 #include "ui/Images.h"
@@ -18,6 +19,7 @@ void prepareApplication(QApplication& application)
     QApplication::setApplicationName(QStringLiteral("Tavrix"));
     QApplication::setFont(windowFont());
     application.installEventFilter(new ButtonEnterKey(&application));
+    reportWindowsAsWindows();
 }
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)

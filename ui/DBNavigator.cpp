@@ -4,6 +4,8 @@
 #include "ui/DataSource.h"
 #include "ui/ErrorHandler.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
@@ -13,20 +15,20 @@
 
 namespace ui {
 
-namespace {
-
 // A navigator button that shows the focus frame while the navigator has the focus and has
 // chosen it.
 class NavigatorButton : public QToolButton {
+    Q_OBJECT
+
 public:
     using QToolButton::QToolButton;
-    bool chosen = false;
+    bool framed = false;
 
 protected:
     void paintEvent(QPaintEvent* event) override
     {
         QToolButton::paintEvent(event);
-        if (!chosen) return;
+        if (!framed) return;
         QPainter painter(this);
         QStyleOptionFocusRect frame;
         frame.initFrom(this);
@@ -34,6 +36,77 @@ protected:
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
     }
 };
+
+namespace {
+
+const DBNavigator* navigatorOf(const QWidget* button)
+{
+    return qobject_cast<const DBNavigator*>(button->parentWidget());
+}
+
+// The navigator as assistive technology sees it: a tool bar named by its caption, whose
+// description says which button is chosen.
+class NavigatorAccessible : public QAccessibleWidget {
+public:
+    explicit NavigatorAccessible(DBNavigator* navigator)
+        : QAccessibleWidget(navigator, QAccessible::ToolBar)
+    {
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Description) return QAccessibleWidget::text(t);
+        const auto* navigator = static_cast<const DBNavigator*>(widget());
+        return navigator->button(navigator->chosenButton())->accessibleName() +
+               QStringLiteral(" chosen");
+    }
+    QAccessibleInterface* focusChild() const override
+    {
+        const auto* navigator = static_cast<const DBNavigator*>(widget());
+        if (!navigator->hasFocus()) return nullptr;
+        return QAccessible::queryAccessibleInterface(navigator->button(navigator->chosenButton()));
+    }
+};
+
+// A button of the navigator: pressed like any button, selected while it is the chosen one, and
+// focused while the navigator has the focus and has chosen it.
+class NavigatorButtonAccessible : public QAccessibleWidget {
+public:
+    explicit NavigatorButtonAccessible(QToolButton* button)
+        : QAccessibleWidget(button, QAccessible::Button)
+    {
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        const DBNavigator* navigator = navigatorOf(widget());
+        const bool chosen = navigator && navigator->button(navigator->chosenButton()) == widget();
+        state.selectable = true;
+        state.selected = chosen;
+        state.focusable = true;
+        state.focused = chosen && navigator->hasFocus();
+        return state;
+    }
+    QStringList actionNames() const override
+    {
+        return QStringList(pressAction()) + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override
+    {
+        if (action != pressAction()) return QAccessibleWidget::doAction(action);
+        auto* button = static_cast<QToolButton*>(widget());
+        if (button->isEnabled()) button->click();
+    }
+};
+
+QAccessibleInterface* navigatorFactory(const QString& className, QObject* object)
+{
+    if (!object || !object->isWidgetType()) return nullptr;
+    if (className == QLatin1String("ui::DBNavigator"))
+        return new NavigatorAccessible(static_cast<DBNavigator*>(object));
+    if (className == QLatin1String("ui::NavigatorButton"))
+        return new NavigatorButtonAccessible(static_cast<QToolButton*>(object));
+    return nullptr;
+}
 
 } // namespace
 
@@ -50,13 +123,20 @@ DBNavigator::DBNavigator(QWidget* parent) : QWidget(parent)
         {"Next", "\u25BA", &store::Dataset::next},
         {"Last", "\u25BA|", &store::Dataset::last},
     };
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(navigatorFactory);
+        return true;
+    }();
+    (void)factoryInstalled;
     for (int i = 0; i < 4; ++i) {
         auto* b = new NavigatorButton(this);
         b->setObjectName(kinds[i].name);
         b->setText(QString::fromUtf8(kinds[i].glyph));
         b->setAccessibleName(kinds[i].name);
         b->setFocusPolicy(Qt::NoFocus);
-        connect(b, &QToolButton::clicked, this, guarded([this, move = kinds[i].move](bool) {
+        // The button pressed last, by any means, is the one the keys go on from.
+        connect(b, &QToolButton::clicked, this, guarded([this, i, move = kinds[i].move](bool) {
+                    choose(i);
                     if (source_ && source_->dataset()) {
                         source_->updateRecord();
                         (source_->dataset()->*move)();
@@ -70,11 +150,28 @@ DBNavigator::DBNavigator(QWidget* parent) : QWidget(parent)
 
 void DBNavigator::choose(int index)
 {
+    const int was = chosen_;
     chosen_ = std::clamp(index, 0, 3);
     for (int i = 0; i < 4; ++i) {
         auto* b = static_cast<NavigatorButton*>(buttons_[i]);
-        b->chosen = hasFocus() && i == chosen_;
+        b->framed = hasFocus() && i == chosen_;
         b->update();
+    }
+    if (!QAccessible::isActive()) return;
+    if (was != chosen_) {
+        QAccessibleEvent described(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&described);
+        QAccessible::State selected;
+        selected.selected = true;
+        for (QWidget* button : {buttons_[was], buttons_[chosen_]}) {
+            QAccessibleStateChangeEvent changed(button, selected);
+            QAccessible::updateAccessibility(&changed);
+        }
+    }
+    // With the focus in the navigator, the chosen button is the focused one.
+    if (hasFocus()) {
+        QAccessibleEvent focused(buttons_[chosen_], QAccessible::Focus);
+        QAccessible::updateAccessibility(&focused);
     }
 }
 
@@ -147,3 +244,5 @@ void DBNavigator::resizeEvent(QResizeEvent* event)
 }
 
 } // namespace ui
+
+#include "DBNavigator.moc"

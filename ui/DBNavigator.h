@@ -15,7 +15,11 @@ class DataSource;
 //
 // The navigator is one stop of the tab chain, as one control: Left and Right (Home, End)
 // choose among its buttons, which shows a focus frame, and Space or Enter presses the chosen
-// one. A mouse click takes no focus.
+// one. A mouse click takes no focus; the button pressed last is the chosen one.
+//
+// Assistive technology reads it as a tool bar of four buttons, each enabled or not as shown;
+// the chosen one is selected (and focused while the navigator has the focus), and the
+// navigator's description names it ("Next chosen").
 class DBNavigator : public QWidget {
     Q_OBJECT
 

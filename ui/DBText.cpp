@@ -46,7 +46,6 @@ void DBText::refresh()
         }
     }
     setValueText(shown);
-    setAccessibleDescription(shown);
 }
 
 } // namespace ui

@@ -9,8 +9,8 @@ namespace ui {
 class DataSource;
 
 // A label showing one field of the current record as the grids show it; empty while the
-// dataset is closed or has no record. Assistive technology reads the caption it is given as
-// its name and the field's text as its value.
+// dataset is closed or has no record. Assistive technology reads the caption it is given and
+// the field's text as its name ("Group gp: 30"), and the field's text as its text.
 class DBText : public ValueLabel {
     Q_OBJECT
 public:

@@ -16,6 +16,8 @@
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
+#include <optional>
+
 namespace ui {
 
 namespace {
@@ -58,6 +60,19 @@ public:
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
 };
+
+// A truth field's tick (none reads as not ticked); nothing for another kind of field, or for a
+// value that is no truth value.
+std::optional<bool> truthOf(const store::Field& field)
+{
+    if (field.type() != store::FieldType::Boolean) return std::nullopt;
+    try {
+        return field.asBoolean();
+    }
+    catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
 
 } // namespace
 
@@ -263,12 +278,13 @@ void DataGrid::defaultDrawColumnCell(const QRect& rect, int dataCol, const GridC
     const auto field =
         d.findField(model_->columns()[static_cast<std::size_t>(dataCol)].field.toStdString());
     if (!field) return;
-    if (d.fieldDef(*field).type == store::FieldType::Boolean) {
+    // A truth value shows as a box; what is no truth value (a word another program stored)
+    // shows as stored, since painting never fails.
+    if (const std::optional<bool> ticked = truthOf(d.field(*field))) {
         QStyleOptionButton box;
         const int side = std::min(13, rect.height() - 2);
         box.rect = QRect(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
-        box.state = QStyle::State_Enabled |
-                    (d.field(*field).asBoolean() ? QStyle::State_On : QStyle::State_Off);
+        box.state = QStyle::State_Enabled | (*ticked ? QStyle::State_On : QStyle::State_Off);
         style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter_, this);
         return;
     }

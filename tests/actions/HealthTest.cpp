@@ -51,6 +51,33 @@ TEST(Health, TableOfCases)
     }
 }
 
+// The game's rule for down, which the turn order and the player view share: 0 or below, whatever
+// the maximum; above 0 a character stands as the row colours tell.
+TEST(Health, DownIsZeroOrBelowWhateverTheMaximum)
+{
+    const struct {
+        std::int32_t current, total;
+        bool down;
+        Health standing;
+    } cases[] = {
+        {-1, -5, true, Health::Down}, // healthy by the row colours
+        {0, -7, true, Health::Down},
+        {-2, -7, true, Health::Down},
+        {0, 20, true, Health::Down},
+        {intMin, intMax, true, Health::Down},
+        {1, -5, false, Health::Healthy},
+        {1, 20, false, Health::Bloodied},
+        {10, 20, false, Health::Bloodied},
+        {11, 20, false, Health::Healthy},
+        {intMax, intMax, false, Health::Healthy},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.current) + " of " + std::to_string(c.total));
+        EXPECT_EQ(actions::isDown(c.current), c.down);
+        EXPECT_EQ(actions::standingOf(c.current, c.total), c.standing);
+    }
+}
+
 TEST(Health, TheRosterRecordsValuesWithoutAValueReadAsZero)
 {
     Party party("INSERT INTO Table1 (Name, CurHP, TotalHP) VALUES ('Empty', NULL, NULL), "

@@ -93,14 +93,42 @@ TEST(TurnOrder, InitiativeDescendingWithTiesInRosterOrder)
         SCOPED_TRACE(c.label);
         Encounter e(c.roster);
         EXPECT_EQ(e.names(), c.order);
+        EXPECT_TRUE(e.order.next());
         EXPECT_EQ(e.where(), "1: " + c.order.front());
     }
+}
+
+// Until the master takes the first turn, none is marked and nothing moves backwards; Next begins
+// the encounter at the first in order, and New Encounter goes back to that start.
+TEST(TurnOrder, NoTurnIsTakenUntilTheFirstNext)
+{
+    Encounter e({{"Aria", "12"}, {"Borin", "18"}, {"Cale", "3"}});
+    EXPECT_FALSE(e.order.begun());
+    EXPECT_EQ(e.names(), (Names{"Borin", "Aria", "Cale"}));
+    EXPECT_EQ(e.where(), "1: (none)");
+    EXPECT_FALSE(e.order.currentPlace().has_value());
+    for (const actions::Turn& t : e.order.turns())
+        EXPECT_FALSE(t.current) << t.name;
+    EXPECT_FALSE(e.order.previous());
+    EXPECT_FALSE(e.order.newEncounter());
+    // Characters come and go without beginning anything.
+    e.changeFile("INSERT INTO Table1 (Name, Initiative, PC) VALUES ('Dara', 20, 1)");
+    e.changeFile("DELETE FROM Table1 WHERE Name = 'Aria'");
+    EXPECT_EQ(e.where(), "1: (none)");
+    EXPECT_TRUE(e.order.next());
+    EXPECT_TRUE(e.order.begun());
+    EXPECT_EQ(e.where(), "1: Dara");
+    EXPECT_FALSE(e.order.previous()); // nothing before round 1's first turn
+    EXPECT_TRUE(e.order.newEncounter());
+    EXPECT_FALSE(e.order.begun());
+    EXPECT_EQ(e.where(), "1: (none)");
 }
 
 TEST(TurnOrder, TiesFollowTheRostersCurrentRecordOrder)
 {
     Encounter e({{"Aria", "10"}, {"Borin", "10"}, {"Cale", "10"}});
     EXPECT_EQ(e.names(), (Names{"Aria", "Borin", "Cale"}));
+    e.order.next();
     e.party.roster().setSort("Name DESC");
     e.refresh();
     EXPECT_EQ(e.names(), (Names{"Cale", "Borin", "Aria"}));
@@ -128,8 +156,9 @@ TEST(TurnOrder, NumberedMonstersOfOneBatchAreOneTurnWhenGrouped)
                                                    e.idOf("Orc.3"), e.idOf("Orc.10")}));
     EXPECT_EQ(orcs.downCount, 2);
     EXPECT_FALSE(orcs.down);
-    EXPECT_TRUE(orcs.current);
     // One turn for the batch.
+    EXPECT_TRUE(e.order.next());
+    EXPECT_TRUE(orcs.current);
     EXPECT_TRUE(e.order.next());
     EXPECT_EQ(e.current(), "Aria");
     EXPECT_TRUE(e.order.next());
@@ -153,6 +182,7 @@ TEST(TurnOrder, WholeBatchDownIsMarkedDown)
 TEST(TurnOrder, NextWrapsIntoTheNextRoundAndPreviousWalksBack)
 {
     Encounter e({{"Aria", "12"}, {"Borin", "18"}, {"Cale", "3"}});
+    e.order.next();
     const char* forward[] = {"1: Borin", "1: Aria", "1: Cale", "2: Borin",
                              "2: Aria",  "2: Cale", "3: Borin"};
     for (int i = 0; i < 7; ++i) {
@@ -172,15 +202,20 @@ TEST(TurnOrder, NextWrapsIntoTheNextRoundAndPreviousWalksBack)
     EXPECT_EQ(e.where(), "1: Borin");
 }
 
-TEST(TurnOrder, NewEncounterStartsRoundOneAtTheFirst)
+TEST(TurnOrder, NewEncounterGoesBackToRoundOneWithNoTurnTaken)
 {
     Encounter e({{"Aria", "12"}, {"Borin", "18"}});
     EXPECT_FALSE(e.order.newEncounter()); // already there
-    e.order.next();
-    e.order.next();
-    e.order.next();
+    for (int i = 0; i < 4; ++i)
+        e.order.next();
     EXPECT_EQ(e.where(), "2: Aria");
     EXPECT_TRUE(e.order.newEncounter());
+    EXPECT_EQ(e.where(), "1: (none)");
+    // Whoever is first when the master begins begins.
+    e.changeFile("UPDATE Table1 SET Initiative = 20 WHERE Name = 'Aria'");
+    e.order.next();
+    EXPECT_EQ(e.where(), "1: Aria");
+    e.order.next();
     EXPECT_EQ(e.where(), "1: Borin");
 }
 
@@ -192,6 +227,8 @@ TEST(TurnOrder, ACharacterDownIsMarkedButNotSkipped)
     EXPECT_TRUE(e.order.turns()[1].down);
     EXPECT_TRUE(e.order.turns()[2].down);
     e.order.next();
+    EXPECT_EQ(e.current(), "Borin");
+    e.order.next();
     EXPECT_EQ(e.current(), "Aria");
     e.order.next();
     EXPECT_EQ(e.current(), "Goblin.1");
@@ -200,16 +237,18 @@ TEST(TurnOrder, ACharacterDownIsMarkedButNotSkipped)
 TEST(TurnOrder, ACharacterAddedTakesItsPlaceAndTheCurrentOneStays)
 {
     Encounter e({{"Aria", "12"}, {"Borin", "18"}, {"Cale", "3"}});
+    e.order.next();
     e.order.next(); // Aria
     e.changeFile("INSERT INTO Table1 (Name, Initiative, PC) VALUES ('Dara', 15, 1), "
                  "('Eryn', 5, 1), ('Fen', 12, 1)");
     EXPECT_EQ(e.names(), (Names{"Borin", "Dara", "Aria", "Fen", "Eryn", "Cale"}));
     EXPECT_EQ(e.where(), "1: Aria");
     // One added before the current turn acts next round; one after it, this round.
-    e.order.next();
-    EXPECT_EQ(e.current(), "Fen");
-    e.order.next();
-    EXPECT_EQ(e.current(), "Eryn");
+    const char* then[] = {"1: Fen", "1: Eryn", "1: Cale", "2: Borin", "2: Dara"};
+    for (const char* where : then) {
+        e.order.next();
+        EXPECT_EQ(e.where(), where);
+    }
 }
 
 TEST(TurnOrder, ACharacterDeletedLeavesItsPlaceAndTheTurnPassesOn)
@@ -221,10 +260,10 @@ TEST(TurnOrder, ACharacterDeletedLeavesItsPlaceAndTheTurnPassesOn)
         const char* where;   // and the encounter stands here
         Names order;
     } cases[] = {
-        {"another one", 1, "Borin", "1: Aria", {"Aria", "Cale", "Dara"}},
-        {"the current one", 1, "Aria", "1: Cale", {"Borin", "Cale", "Dara"}},
-        {"the current last one", 3, "Dara", "2: Borin", {"Borin", "Aria", "Cale"}},
-        {"the current first one", 4, "Borin", "2: Aria", {"Aria", "Cale", "Dara"}},
+        {"another one", 2, "Borin", "1: Aria", {"Aria", "Cale", "Dara"}},
+        {"the current one", 2, "Aria", "1: Cale", {"Borin", "Cale", "Dara"}},
+        {"the current last one", 4, "Dara", "2: Borin", {"Borin", "Aria", "Cale"}},
+        {"the current first one", 5, "Borin", "2: Aria", {"Aria", "Cale", "Dara"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -242,6 +281,7 @@ TEST(TurnOrder, TheCurrentMonsterOfABatchDeletedLeavesTheTurnToTheRestOfIt)
     Encounter e({{"Aria", "12"}, {"Orc.1", "8", 0}, {"Orc.2", "8", 0}, {"Orc.3", "8", 0}});
     e.order.setGrouping(true);
     e.order.next();
+    e.order.next();
     EXPECT_EQ(e.where(), "1: Orc ×3");
     e.changeFile("DELETE FROM Table1 WHERE Name = 'Orc.1'");
     EXPECT_EQ(e.where(), "1: Orc ×2");
@@ -252,6 +292,7 @@ TEST(TurnOrder, TheCurrentMonsterOfABatchDeletedLeavesTheTurnToTheRestOfIt)
 TEST(TurnOrder, DeletedByTheDatasetItselfTheTurnPassesOn)
 {
     Encounter e({{"Aria", "12"}, {"Borin", "18"}, {"Cale", "3"}});
+    e.order.next();
     e.order.next(); // Aria
     store::Dataset& roster = e.party.roster();
     roster.first();
@@ -272,16 +313,19 @@ TEST(TurnOrder, AnEmptyRosterIsRoundOneWithNothingCurrent)
     EXPECT_FALSE(e.order.previous());
     EXPECT_FALSE(e.order.newEncounter());
     EXPECT_EQ(e.where(), "1: (none)");
-    // The first characters to come make the first in order current.
     e.changeFile("INSERT INTO Table1 (Name, Initiative) VALUES ('Aria', 2), ('Borin', 9)");
-    EXPECT_EQ(e.where(), "1: Borin");
-    // Emptied while the encounter runs, the round stays.
-    e.order.next();
-    e.order.next();
+    EXPECT_EQ(e.where(), "1: (none)");
+    for (int i = 0; i < 3; ++i)
+        e.order.next();
     EXPECT_EQ(e.where(), "2: Borin");
+    // Emptied while the encounter runs, the round stays, and the first to come then is current.
     e.changeFile("DELETE FROM Table1");
     EXPECT_EQ(e.where(), "2: (none)");
     EXPECT_FALSE(e.order.next());
+    e.changeFile("INSERT INTO Table1 (Name, Initiative) VALUES ('Cale', 2), ('Dara', 9)");
+    EXPECT_EQ(e.where(), "2: Dara");
+    e.order.next();
+    EXPECT_EQ(e.where(), "2: Cale");
     EXPECT_TRUE(e.order.newEncounter());
     EXPECT_EQ(e.where(), "1: (none)");
 }
@@ -289,6 +333,8 @@ TEST(TurnOrder, AnEmptyRosterIsRoundOneWithNothingCurrent)
 TEST(TurnOrder, APositionPutBackFindsItsCharacterOrItsPlace)
 {
     Encounter e({{"Aria", "12"}, {"Borin", "18"}, {"Cale", "3"}});
+    const TurnOrder::Position atStart = e.order.position();
+    e.order.next();
     e.order.next();
     const TurnOrder::Position atAria = e.order.position();
     EXPECT_EQ(atAria.round, 1);
@@ -308,6 +354,99 @@ TEST(TurnOrder, APositionPutBackFindsItsCharacterOrItsPlace)
     e.changeFile("DELETE FROM Table1");
     e.order.restore(atAria);
     EXPECT_EQ(e.where(), "1: (none)");
+    e.changeFile("INSERT INTO Table1 (Name, Initiative) VALUES ('Dara', 9)");
+    e.order.restore(atStart);
+    EXPECT_FALSE(e.order.begun());
+    EXPECT_EQ(e.where(), "1: (none)");
+}
+
+// A change of initiative reorders the turns under a running round, and nobody loses or gains a
+// turn by it: who had not acted still acts in this round, who had acted waits for the next.
+TEST(TurnOrder, AChangeOfInitiativeKeepsTheTurnsPlaceInTheRound)
+{
+    const struct {
+        const char* label;
+        const char* change; // while Cael (10) has the turn, the third of six
+        Names order;
+        std::vector<std::string> then; // where the encounter stands after each Next
+    } cases[] = {
+        {"the current one falls to the end",
+         "UPDATE Table1 SET Initiative = 1 WHERE Name = 'Cael'",
+         {"Aria", "Borin", "Dara", "Eryn", "Fen", "Cael"},
+         {"1: Dara", "1: Eryn", "1: Fen", "2: Aria", "2: Borin", "2: Dara"}},
+        {"the current one rises to the front",
+         "UPDATE Table1 SET Initiative = 30 WHERE Name = 'Cael'",
+         {"Cael", "Aria", "Borin", "Dara", "Eryn", "Fen"},
+         {"1: Dara", "1: Eryn", "1: Fen", "2: Cael", "2: Aria"}},
+        {"one still to act rises before the turn",
+         "UPDATE Table1 SET Initiative = 25 WHERE Name = 'Eryn'",
+         {"Eryn", "Aria", "Borin", "Cael", "Dara", "Fen"},
+         {"1: Eryn", "1: Dara", "1: Fen", "2: Eryn", "2: Aria"}},
+        {"one that acted falls after the turn",
+         "UPDATE Table1 SET Initiative = 2 WHERE Name = 'Aria'",
+         {"Borin", "Cael", "Dara", "Eryn", "Fen", "Aria"},
+         {"1: Dara", "1: Eryn", "1: Fen", "2: Borin"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Encounter e({{"Aria", "20"},
+                     {"Borin", "15"},
+                     {"Cael", "10"},
+                     {"Dara", "8"},
+                     {"Eryn", "6"},
+                     {"Fen", "4"}});
+        for (int i = 0; i < 3; ++i)
+            e.order.next();
+        ASSERT_EQ(e.where(), "1: Cael");
+        e.changeFile(c.change);
+        EXPECT_EQ(e.names(), c.order);
+        EXPECT_EQ(e.where(), "1: Cael");
+        for (const std::string& where : c.then) {
+            e.order.next();
+            EXPECT_EQ(e.where(), where);
+        }
+    }
+}
+
+// The current character deleted passes the turn on; brought back (its delete undone) while the
+// turn it passed on still runs, it takes the turn back with the round as it stood.
+TEST(TurnOrder, ACharacterBroughtBackTakesBackTheTurnItPassedOn)
+{
+    Encounter e({{"Aria", "12"}, {"Borin", "18"}, {"Cale", "3"}, {"Dara", "1"}});
+    const std::string aria = std::to_string(e.idOf("Aria"));
+    const std::string dara = std::to_string(e.idOf("Dara"));
+    const std::string borin = std::to_string(e.idOf("Borin"));
+    const auto bringBack = [&](const std::string& id, const char* name, const char* initiative) {
+        e.changeFile("INSERT INTO Table1 (ID, Name, Initiative, PC) VALUES (" + id + ", '" + name +
+                     "', " + initiative + ", 1)");
+    };
+    e.order.next();
+    e.order.next();
+    e.changeFile("DELETE FROM Table1 WHERE Name = 'Aria'");
+    EXPECT_EQ(e.where(), "1: Cale");
+    const TurnOrder::Position passed = e.order.position();
+    e.order.next(); // Dara
+    e.order.restore(passed);
+    bringBack(aria, "Aria", "12");
+    EXPECT_EQ(e.where(), "1: Aria");
+    e.order.next();
+    EXPECT_EQ(e.where(), "1: Cale");
+
+    // The last of the round: its deletion began the next round, its return takes that back.
+    e.order.next();
+    e.changeFile("DELETE FROM Table1 WHERE Name = 'Dara'");
+    EXPECT_EQ(e.where(), "2: Borin");
+    bringBack(dara, "Dara", "1");
+    EXPECT_EQ(e.where(), "1: Dara");
+    e.order.next();
+    EXPECT_EQ(e.where(), "2: Borin");
+
+    // Once the turn has moved on, a character brought back takes its place and nothing more.
+    e.changeFile("DELETE FROM Table1 WHERE Name = 'Borin'");
+    EXPECT_EQ(e.where(), "2: Aria");
+    e.order.next();
+    bringBack(borin, "Borin", "18");
+    EXPECT_EQ(e.where(), "2: Cale");
 }
 
 TEST(TurnOrder, RecordsAreReadAsTheRosterPresentsThem)

@@ -22,34 +22,12 @@ using namespace testing_support;
 constexpr int partySize = 1000;
 constexpr int trials = 20;
 
-// A thousand player characters, each with something every cycle of the rest changes: used
-// encounter powers, conditions and the second wind for the short rest; damage, temporary hit
-// points, spent surges, used dailies, action points and milestones for the rest of it. Some
-// are dying, which no rest clears.
-const char* const thousandCharacters = R"(
-WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000)
-INSERT INTO Table1 (Name, TotalHP, CurHP, TempHP, Initiative, AC, APoints, Blinded, Dazed,
-    Dying, Prone, Slowed, Weakened, HealingSurgesUsed, cp, gp, Milestone, UsedMilestone,
-    UsedAPoints, PC, UsedEnc, UsedDaily, UsedDailyItem, UsedSecondWind)
-SELECT 'Hero ' || i, 30 + i % 50, 1 + i % 25, 1 + i % 7, i % 20 + 0.25, 14 + i % 6, 2 + i % 3,
-    i % 2, 1 - i % 2, i % 11 = 0, i % 3 = 0, 1, i % 5 = 0, 1 + i % 4, i, i % 9, 1 + i % 2,
-    i % 2, 1 + i % 3, 1, 1 + i % 3, 1 + i % 2, 1, 1
-FROM n)";
-
 enum RecordState { Before, AfterShortCycle, AfterExtendedRest, Mixed };
 
 unsigned seedOfRun()
 {
     if (const char* fixed = std::getenv("TAVRIX_FAULT_SEED")) return std::stoul(fixed);
     return std::random_device()();
-}
-
-std::string copyTo(const std::string& from, const std::filesystem::path& folder)
-{
-    std::filesystem::create_directory(folder);
-    const std::string to = (folder / "Mirel.mdb").string();
-    std::filesystem::copy_file(from, to);
-    return to;
 }
 
 // Runs the worker's group rest to the end on the file; gives how long the walk took.
@@ -70,7 +48,7 @@ TEST(CrashSafety, AGroupRestKilledAtAnyMomentLeavesEveryRecordWhole)
 {
     ScratchFolder scratch;
     const std::string original = (scratch.path() / "Mirel.mdb").string();
-    makeParty(original, thousandCharacters);
+    makeParty(original, thousandPlayerCharacters);
     ASSERT_FALSE(std::filesystem::exists(original + "-wal")); // one file, nothing beside it
 
     // The three whole states of every record: as it starts, after the short rest's cycle of

@@ -44,6 +44,24 @@ struct Db {
 
 } // namespace
 
+const char* const thousandPlayerCharacters = R"(
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000)
+INSERT INTO Table1 (Name, TotalHP, CurHP, TempHP, Initiative, AC, APoints, Blinded, Dazed,
+    Dying, Prone, Slowed, Weakened, HealingSurgesUsed, cp, gp, Milestone, UsedMilestone,
+    UsedAPoints, PC, UsedEnc, UsedDaily, UsedDailyItem, UsedSecondWind)
+SELECT 'Hero ' || i, 30 + i % 50, 1 + i % 25, 1 + i % 7, i % 20 + 0.25, 14 + i % 6, 2 + i % 3,
+    i % 2, 1 - i % 2, i % 11 = 0, i % 3 = 0, 1, i % 5 = 0, 1 + i % 4, i, i % 9, 1 + i % 2,
+    i % 2, 1 + i % 3, 1, 1 + i % 3, 1 + i % 2, 1, 1
+FROM n)";
+
+std::string copyTo(const std::string& from, const std::filesystem::path& folder)
+{
+    std::filesystem::create_directory(folder);
+    const std::string to = (folder / "Mirel.mdb").string();
+    std::filesystem::copy_file(from, to);
+    return to;
+}
+
 void makeParty(const std::string& path, const std::string& setup)
 {
     store::createPartyFile(path, false);

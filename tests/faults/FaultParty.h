@@ -24,8 +24,17 @@ private:
     std::filesystem::path path_;
 };
 
+// A thousand player characters, each with something every cycle of the rest changes: used
+// encounter powers, conditions and the second wind for the short rest; damage, temporary hit
+// points, spent surges, used dailies, action points and milestones for the rest of it. Some
+// are dying, which no rest clears.
+extern const char* const thousandPlayerCharacters;
+
 // A fresh party file at `path`, made by the program's own code, then `setup` run on it.
 void makeParty(const std::string& path, const std::string& setup);
+
+// A copy of the party file `from` as Mirel.mdb in `folder`, made for it; gives the copy's path.
+std::string copyTo(const std::string& from, const std::filesystem::path& folder);
 
 // Runs SQL on the file through a connection of its own, as another program would.
 void runSql(const std::string& path, const std::string& statements);

@@ -4,7 +4,9 @@
 //
 //   tavrix_fault_worker rest PATH extended|short   the group rest over every player character,
 //                                                  saying "at N" after every 50th
-//   tavrix_fault_worker serve PATH                 one command a line on standard input
+//   tavrix_fault_worker serve PATH                 one command a line on standard input (open,
+//                                                  reopen, reopen-sums, limit MS, count, goto ID,
+//                                                  damage N, heal N, post, get FIELD, state)
 //   tavrix_fault_worker soak PATH SEED COUNT LOG   COUNT accepted random actions, each logged,
 //                                                  begun on a line 'go'
 //   tavrix_fault_worker lock PATH MS               holds the write lock for MS milliseconds
@@ -123,6 +125,17 @@ int serve(const std::string& path)
             }
             else if (command == "reopen") {
                 roster.reopen();
+            }
+            else if (command == "reopen-sums") {
+                party.ADOTable2.reopen();
+            }
+            else if (command == "limit") {
+                int milliseconds = 0;
+                in >> milliseconds;
+                party.ADOConnection1.setTimeLimit(std::chrono::milliseconds(milliseconds));
+            }
+            else if (command == "count") {
+                answer += " " + std::to_string(roster.recordCount());
             }
             else if (command == "goto") {
                 int id = 0;

@@ -59,7 +59,8 @@ TEST_P(HeldLock, APostWaitsForTheLockOrFailsKeepingItsChange)
         return;
     }
     EXPECT_EQ(error, "Another program is using the party file, so the change could not be saved "
-                     "yet; it is kept and will be tried again with the next save");
+                     "yet; it is kept: close the other program, and the next action or move in "
+                     "the roster saves it (F5 drops it)");
     EXPECT_GE(waited, milliseconds(store::Connection::busyTimeoutMs * 9 / 10));
     EXPECT_EQ(party.ADOTable1.state(), store::DatasetState::Edit);
     EXPECT_EQ(party.ADOTable1.fieldByName("CurHP").asInteger(), 25);

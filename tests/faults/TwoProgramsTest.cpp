@@ -89,7 +89,8 @@ struct SoakLog {
     int conflicts = 0;
     int locked = 0;
     int other = 0;
-    int lost = 0; // rejections that did not keep the pending values
+    std::string otherMessage; // the first refusal that said something else
+    int lost = 0;             // rejections that did not keep the pending values
     Totals deltas;
 };
 
@@ -119,10 +120,11 @@ SoakLog readLog(const std::string& path)
         if (message == conflict)
             ++log.conflicts;
         else if (message == "Another program is using the party file, so the change could not be "
-                            "saved yet; it is kept and will be tried again with the next save")
+                            "saved yet; it is kept: close the other program, and the next action "
+                            "or move in the roster saves it (F5 drops it)")
             ++log.locked;
-        else
-            ++log.other;
+        else if (++log.other == 1)
+            log.otherMessage = message;
     }
     return log;
 }
@@ -177,7 +179,7 @@ TEST(TwoPrograms, TwoProgramsHammeringFiveRecordsLoseNoUpdate)
         EXPECT_EQ(log.accepted, actionsEach);
         EXPECT_EQ(summary, "accepted " + std::to_string(log.accepted) + " rejected " +
                                std::to_string(log.conflicts + log.locked + log.other));
-        EXPECT_EQ(log.other, 0) << "every refusal says why";
+        EXPECT_EQ(log.other, 0) << "every refusal says why; one said: " << log.otherMessage;
         EXPECT_EQ(log.lost, 0) << "a refused change stays pending with its values";
     }
     // How often one overtook the other depends on the machine's timing; the first test of

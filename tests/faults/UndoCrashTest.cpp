@@ -27,14 +27,6 @@ INSERT INTO Table1 (Name, TotalHP, CurHP, TempHP, HealingSurgesUsed, PC, UsedEnc
 SELECT 'Hero ' || i, 30 + i % 40, 1 + i % 20, i % 6, 1 + i % 3, 1, 1 + i % 2, 1, 1, i % 2, i % 4
 FROM n)";
 
-std::string copyTo(const std::string& from, const std::filesystem::path& folder)
-{
-    std::filesystem::create_directory(folder);
-    const std::string to = (folder / "Mirel.mdb").string();
-    std::filesystem::copy_file(from, to);
-    return to;
-}
-
 TEST(UndoCrashSafety, AnUndoKilledAtAnyMomentIsWhollyDoneOrNotAtAll)
 {
     ScratchFolder scratch;

@@ -17,6 +17,11 @@ std::string faultWorkerPath()
     return TAVRIX_FAULT_WORKER;
 }
 
+std::string partyFileToolPath()
+{
+    return TAVRIX_PARTY_FILE_TOOL;
+}
+
 WorkerProcess::WorkerProcess(const std::vector<std::string>& args,
                              const std::vector<std::string>& prefix, const std::string& program)
 {

@@ -11,6 +11,8 @@ namespace testing_support {
 
 // The worker executable's path, as the build placed it.
 std::string faultWorkerPath();
+// The party-file tool's path (tavrix-newdb), as the build placed it.
+std::string partyFileToolPath();
 
 // The fault worker run as a program of its own, with its standard input and output on pipes:
 // the tests send it lines, read its answers, and end it as they please.

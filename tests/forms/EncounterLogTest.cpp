@@ -3,16 +3,27 @@
 #include "forms/EncounterLog.h"
 #include "forms/Unit1.h"
 #include "store/Error.h"
+#include "store/History.h"
 #include "tests/forms/MainWindowFixture.h"
 #include "ui/ModalDialogs.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+
+#include <ostream>
+
+// A failing comparison shows the lines as text.
+void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -107,17 +118,19 @@ TEST_F(EncounterLogWindow, FollowsStepsUndoAndRedoLive)
     click("Button17");
     selectRow(1);
     click("Button9");
+    const QString rest = "Group Extended Rest: 2 characters; Aldric: HP 23 → 40, action points 0 → "
+                         "1; Brynn: temporary 5 → 0, action points 0 → 1";
     EXPECT_EQ(lines(log),
-              (QStringList{"Damage 7 on Aldric: HP 30 → 23", "Group Extended Rest: 2 characters",
-                           "Delete Brynn: Brynn deleted"}));
+              (QStringList{"Damage 7 on Aldric: HP 30 → 23", rest, "Delete Brynn: Brynn deleted"}));
     undo();
     undo();
-    EXPECT_EQ(lines(log), (QStringList{"Damage 7 on Aldric: HP 30 → 23",
-                                       "Group Extended Rest: 2 characters  (undone)",
+    EXPECT_EQ(lines(log), (QStringList{"Damage 7 on Aldric: HP 30 → 23", rest + "  (undone)",
                                        "Delete Brynn: Brynn deleted  (undone)"}));
+    EXPECT_EQ(log->StatusLabel()->text(), "Undone: Group Extended Rest");
     EXPECT_TRUE(log->LogList()->item(2)->font().strikeOut());
     redo();
-    EXPECT_EQ(lines(log)[1], "Group Extended Rest: 2 characters");
+    EXPECT_EQ(lines(log)[1], rest);
+    EXPECT_EQ(log->StatusLabel()->text(), "Redone: Group Extended Rest");
     EXPECT_FALSE(log->LogList()->item(1)->font().strikeOut());
     // The newest line is the current one, in view.
     EXPECT_EQ(log->LogList()->currentRow(), 2);
@@ -135,19 +148,26 @@ TEST_F(EncounterLogWindow, SavesPlainTextAndCsv)
     const QString text = QString::fromStdString((folder.path() / "log.txt").string());
     saveAs(log, text, "Text files (*.txt)");
     const QStringList saved = contentOf(text).split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(saved.size(), 2);
-    EXPECT_TRUE(saved[0].endsWith("  Damage 7 on Aldric: HP 30 → 23")) << saved[0].toStdString();
-    EXPECT_TRUE(saved[1].endsWith("  Heal 3, Temp. HP 4 on Aldric: HP 23 → 26, temporary 0 → 4  "
+    ASSERT_EQ(saved.size(), 3);
+    // The date first: the lines carry only the time of day.
+    const QDate day =
+        QDateTime::fromSecsSinceEpoch(window->party.history.steps().front().time).date();
+    EXPECT_EQ(saved[0], day.toString(Qt::ISODate));
+    EXPECT_TRUE(saved[1].endsWith("  Damage 7 on Aldric: HP 30 → 23")) << saved[1].toStdString();
+    EXPECT_TRUE(saved[2].endsWith("  Heal 3, Temp. HP 4 on Aldric: HP 23 → 26, temporary 0 → 4  "
                                   "(undone)"))
-        << saved[1].toStdString();
+        << saved[2].toStdString();
 
     const QString csv = QString::fromStdString((folder.path() / "log.csv").string());
     saveAs(log, csv, "CSV files (*.csv)");
     const QStringList rows = contentOf(csv).split("\r\n", Qt::SkipEmptyParts);
     ASSERT_EQ(rows.size(), 3);
-    EXPECT_EQ(rows[0], "Time,Step,Changes,Undone");
+    EXPECT_EQ(rows[0], "Date,Time,Step,Changes,Undone");
+    EXPECT_TRUE(rows[1].startsWith('"' + day.toString(Qt::ISODate) + "\","))
+        << rows[1].toStdString();
     static const QRegularExpression row(
-        QStringLiteral("^\"\\d\\d:\\d\\d\",\"Heal 3, Temp. HP 4 on Aldric\",\"HP 23 → 26, "
+        QStringLiteral("^\"\\d{4}-\\d\\d-\\d\\d\",\"\\d\\d:\\d\\d\",\"Heal 3, Temp. HP 4 on "
+                       "Aldric\",\"HP 23 → 26, "
                        "temporary 0 → 4\",yes$"));
     EXPECT_TRUE(row.match(rows[2]).hasMatch()) << rows[2].toStdString();
     EXPECT_TRUE(rows[1].endsWith(",\"Damage 7 on Aldric\",\"HP 30 → 23\",no"));
@@ -159,6 +179,103 @@ TEST_F(EncounterLogWindow, SavesPlainTextAndCsv)
     log->saveTo(csv, true);
     EXPECT_TRUE(
         contentOf(csv).contains("\"Damage 1 on Brynn \"\"Quick\"\"\",\"temporary 5 → 4\",no"));
+}
+
+// Steps the history's memory budget dropped are marked in the log; Ctrl+Z past them says so in
+// the log's status, the log showing itself without taking the focus, and no box stops the
+// master.
+TEST_F(EncounterLogWindow, StepsNoLongerKeptAreMarkedAndAnUndoPastThemSaysSo)
+{
+    for (int i = 0; i < 12; ++i)
+        click("RbButton1"); // Group Add MS
+    store::History& history = window->party.history;
+    history.setBudget(history.bytes() / 3);
+    int undone = 0;
+    while (history.canUndo()) {
+        undo();
+        ++undone;
+    }
+    ASSERT_GT(undone, 0);
+    ASSERT_LT(undone, 12);
+    EXPECT_EQ(window->encounterLog(), nullptr); // nothing to say yet
+    undo();
+    forms::EncounterLog* log = window->encounterLog();
+    ASSERT_NE(log, nullptr);
+    EXPECT_TRUE(log->isVisible());
+    EXPECT_TRUE(window->isActiveWindow());
+    EXPECT_EQ(log->StatusLabel()->text(), "Group Add MS can no longer be undone: the history keeps "
+                                          "only the latest steps");
+    const QStringList shown = lines(log);
+    ASSERT_EQ(shown.size(), 12);
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        const bool kept = i >= 12 - undone;
+        EXPECT_EQ(shown[i].endsWith("  (can no longer be undone)"), !kept);
+        EXPECT_EQ(shown[i].endsWith("  (undone)"), kept);
+        EXPECT_EQ(log->LogList()->item(i)->font().italic(), !kept);
+    }
+    EXPECT_TRUE(boxes.texts().empty());
+    // The next step clears the status.
+    click("RbButton1");
+    EXPECT_EQ(log->StatusLabel()->text(), "");
+}
+
+// One step larger than the history keeps (a group rest over a very large party): its line says
+// so, once, and an undo of it says so too.
+TEST_F(EncounterLogWindow, AStepLargerThanTheHistoryKeepsSaysSoOnce)
+{
+    damage(0, "1");
+    store::History& history = window->party.history;
+    history.setBudget(history.bytes() + 64);
+    click("Button17"); // Group Extended Rest
+    damage(1, "1");
+    undo();
+    undo();
+    forms::EncounterLog* log = window->encounterLog();
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(log->StatusLabel()->text(),
+              "Group Extended Rest cannot be undone: it changed more than the history keeps");
+    const QStringList shown = lines(log);
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_TRUE(shown[0].endsWith("  (can no longer be undone)")) << shown[0].toStdString();
+    EXPECT_TRUE(shown[1].startsWith("Group Extended Rest: 2 characters; "));
+    EXPECT_TRUE(shown[1].endsWith("  (larger than the history keeps: cannot be undone)"));
+    EXPECT_EQ(shown[2], "Damage 1 on Brynn: HP 31 → 30  (undone)");
+    EXPECT_EQ(row("CurHP", "Aldric"), "40");
+    EXPECT_TRUE(boxes.texts().empty());
+}
+
+// A group action counts the characters it ran on and names each it changed; an item deleted
+// says whose it was; a name holding a line break keeps its step on one line of the saved log.
+TEST_F(EncounterLogWindow, GroupActionsCountAndNameTheirCharacters)
+{
+    file.sql("INSERT INTO Table1 (Name, TotalHP, CurHP, PC) VALUES ('Cael', 20, 20, 1), ('Dara', "
+             "22, 22, 1);"
+             "UPDATE Table1 SET Marked = 1, Slowed = 1 WHERE Name = 'Brynn';"
+             "INSERT INTO Inventory (Name, Item, Weight) VALUES ('Brynn', 'Thieves'' tools', 1)");
+    window->ReloadClick();
+    click("Button18"); // Group Short Rest
+    selectRow(1);
+    window->ADOTable3.first();
+    click("Button10");
+    file.sql("UPDATE Table1 SET Name = 'Brynn' || char(10) || 'the Bold' WHERE Name = 'Brynn'");
+    window->ReloadClick();
+    damage(1, "1");
+    click("Button18"); // nothing left to end
+    forms::EncounterLog* log = openLog();
+    EXPECT_EQ(
+        lines(log),
+        (QStringList{"Group Short Rest: 4 characters; Brynn: Marked yes → no, Slowed yes → no",
+                     "Delete Item Thieves' tools of Brynn: Thieves' tools deleted",
+                     "Damage 1 on Brynn↵the Bold: temporary 5 → 4",
+                     "Group Short Rest: 4 characters (no change)"}));
+    testing_support::TempFolder folder;
+    const QString text = QString::fromStdString((folder.path() / "log.txt").string());
+    log->saveTo(text, false);
+    const QStringList saved = contentOf(text).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(saved.size(), 5);
+    EXPECT_TRUE(saved[3].endsWith("  Damage 1 on Brynn↵the Bold: temporary 5 → 4"))
+        << saved[3].toStdString();
 }
 
 TEST_F(EncounterLogWindow, ASaveThatFailsSaysWhere)

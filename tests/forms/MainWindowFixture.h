@@ -5,6 +5,7 @@
 #include "tests/support/ScriptedMessageBoxes.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QLineEdit>
 #include <QTest>
 
@@ -63,6 +64,15 @@ protected:
         e->selectAll();
         QTest::keyClick(e, Qt::Key_Backspace);
         QTest::keyClicks(e, text);
+    }
+    // The NPC dialog's quantity typed over what its box shows.
+    static void typeQuantity(QWidget& d, const QString& quantity)
+    {
+        auto* spin = d.findChild<QAbstractSpinBox*>("SpinEdit1");
+        ASSERT_NE(spin, nullptr);
+        spin->setFocus();
+        spin->selectAll();
+        QTest::keyClicks(spin, quantity);
     }
     static void press(QWidget& d, const char* button)
     {

@@ -3,7 +3,10 @@
 // writes nor moves the roster, its type scaling with the window, full screen, and its texts for
 // assistive technology.
 #include "forms/PlayerView.h"
+#include "forms/EncounterLog.h"
 #include "forms/PlayerViewDelegate.h"
+#include "forms/TurnOrder.h"
+#include "forms/TurnTracker.h"
 #include "forms/Unit1.h"
 #include "tests/forms/MainWindowFixture.h"
 #include "ui/DBCheckBox.h"
@@ -19,6 +22,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 namespace {
@@ -32,7 +36,7 @@ protected:
         // The window system's activation is told to the widgets a moment later.
         ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window.get(); }));
     }
-    // Ctrl+Shift+P in the roster; the view opens in front, with the focus.
+    // Ctrl+Shift+P in the roster; the view opens beside the main window, which keeps the focus.
     forms::PlayerView* openView()
     {
         backToMainWindow();
@@ -42,9 +46,19 @@ protected:
         EXPECT_NE(view, nullptr);
         if (view) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(view));
-            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == view; }));
         }
         return view;
+    }
+    // The master turns to the view (a click on it).
+    static void turnTo(forms::PlayerView* view)
+    {
+        view->activateWindow();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == view; }));
+    }
+    void nextTurn()
+    {
+        control("DBGridEh1")->setFocus();
+        QTest::keyClick(control("DBGridEh1"), Qt::Key_N, Qt::ControlModifier);
     }
     // The master goes on in the main window, the view left open beside it.
     void backToMainWindow()
@@ -102,7 +116,7 @@ TEST_F(PlayerViewTexts, PlayerCharactersShowTheirHitPointsAndNpcsOnlyHowTheyStan
         const char* name;
         const char* text;
     } cases[] = {
-        {"Aria", "Aria: 17/40 hit points, +5 temp; Dazed, Prone; current turn"},
+        {"Aria", "Aria: 17/40 hit points, +5 temp; Dazed, Prone"},
         {"Bram", "Bram: -4/30 hit points; Dying, Unconscious"},
         {"Cora", "Cora: 25/25 hit points"},
         {"Orc.1", "Orc.1: Healthy"},
@@ -112,7 +126,7 @@ TEST_F(PlayerViewTexts, PlayerCharactersShowTheirHitPointsAndNpcsOnlyHowTheyStan
         {"Orc.5", "Orc.5: Down"},
         {"Imp.1", "Imp.1: Healthy"},
         {"Imp.2", "Imp.2: Bloodied"},
-        {"Odd", "Odd: Healthy"},
+        {"Odd", "Odd: Down"}, // -1 of -5: 0 or below is down, whatever the maximum
         {"Ghost", "Ghost: Down; Blinded, Dazed, Dominated, Dying, Helpless, Immobilized, Marked, "
                   "Petrified, Prone, Restrained, Slowed, Stunned, Surprised, Unconscious, "
                   "Weakened"},
@@ -177,6 +191,8 @@ TEST_F(PlayerViewWindow, FollowsAnApplyAndItsUndoWithoutBeingTouched)
     ASSERT_NE(view, nullptr);
     backToMainWindow();
     EXPECT_EQ(shown(view, "Goblin.1"), "Goblin.1: Bloodied"); // 8 of 20
+    EXPECT_EQ(shown(view, "Brynn"), "Brynn: 31/31 hit points, +5 temp");
+    nextTurn(); // Brynn's turn
     EXPECT_EQ(shown(view, "Brynn"), "Brynn: 31/31 hit points, +5 temp; current turn");
 
     selectRow(1); // Brynn
@@ -246,17 +262,14 @@ TEST_F(PlayerViewWindow, ShowsTheRoundAndTheInitiativeOrderWithTheCurrentTurnMar
         const QImage picture = list->viewport()->grab().toImage();
         return picture.pixelColor(r.right() - 2, r.top() + 2);
     };
-    const auto nextTurn = [&] {
-        control("DBGridEh1")->setFocus();
-        QTest::keyClick(control("DBGridEh1"), Qt::Key_N, Qt::ControlModifier);
-    };
     const struct {
         const char* after;
         const char* round;
         const char* order;
-        const char* current;
+        const char* current; // none before the first turn is taken
     } steps[] = {
-        {"opening", "Round 1", "Brynn <, Goblin.1, Aldric", "Brynn"},
+        {"opening", "Round 1", "Brynn, Goblin.1, Aldric", ""},
+        {"Next Turn", "Round 1", "Brynn <, Goblin.1, Aldric", "Brynn"},
         {"Next Turn", "Round 1", "Brynn, Goblin.1 <, Aldric", "Goblin.1"},
         {"Next Turn", "Round 1", "Brynn, Goblin.1, Aldric <", "Aldric"},
         {"Next Turn", "Round 2", "Brynn <, Goblin.1, Aldric", "Brynn"},
@@ -269,7 +282,9 @@ TEST_F(PlayerViewWindow, ShowsTheRoundAndTheInitiativeOrderWithTheCurrentTurnMar
         EXPECT_EQ(view->RoundLabel()->text(), step.round);
         EXPECT_TRUE(view->RoundLabel()->isVisible());
         EXPECT_EQ(names(), step.order);
-        EXPECT_EQ(groundOf(step.current), forms::PlayerViewDelegate::currentGround());
+        if (*step.current) {
+            EXPECT_EQ(groundOf(step.current), forms::PlayerViewDelegate::currentGround());
+        }
         for (const forms::PlayerEntry& e : view->entries()) {
             if (e.name == step.current) {
                 EXPECT_TRUE(e.spokenText().endsWith("; current turn"));
@@ -280,9 +295,9 @@ TEST_F(PlayerViewWindow, ShowsTheRoundAndTheInitiativeOrderWithTheCurrentTurnMar
             EXPECT_FALSE(e.spokenText().contains("current turn")) << e.name.toStdString();
         }
         // The roster's current character is the one whose turn it is: the tracker moved it,
-        // the view did not.
+        // the view did not; before the first turn it is where the master left it.
         EXPECT_EQ(window->ADOTable1.fieldByName("Name").asString(),
-                  step.after == std::string("opening") ? "Aldric" : step.current);
+                  *step.current ? step.current : "Aldric");
     }
 }
 
@@ -351,8 +366,7 @@ TEST_F(PlayerViewWindow, F11TogglesTheWholeScreenAndEscLeavesIt)
 {
     forms::PlayerView* view = openView();
     ASSERT_NE(view, nullptr);
-    view->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+    turnTo(view);
     QTest::keyClick(view->EntryList(), Qt::Key_F11);
     EXPECT_TRUE(view->isFullScreen());
     QTest::keyClick(view->EntryList(), Qt::Key_F11);
@@ -361,9 +375,56 @@ TEST_F(PlayerViewWindow, F11TogglesTheWholeScreenAndEscLeavesIt)
     EXPECT_TRUE(view->isFullScreen());
     QTest::keyClick(view->EntryList(), Qt::Key_Escape);
     EXPECT_FALSE(view->isFullScreen());
-    QTest::keyClick(view->EntryList(), Qt::Key_Escape); // in a window Esc changes nothing
     EXPECT_TRUE(view->isVisible());
-    EXPECT_FALSE(view->isFullScreen());
+    QTest::keyClick(view->EntryList(), Qt::Key_Escape); // in a window Esc closes it
+    EXPECT_FALSE(view->isVisible());
+}
+
+// The view faces the players: it opens without taking the focus from the window the master
+// works in; turned to, it answers the program's keys as the main window does, and Ctrl+W (or
+// Esc in a window) closes it.
+TEST_F(PlayerViewWindow, OpensWithoutTakingTheFocusAndAnswersTheProgramsKeys)
+{
+    type("Edit1", "3");
+    QWidget* edit = control("Edit1");
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    forms::PlayerView* view = window->playerView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), window.get());
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+    QTest::keyClick(edit, Qt::Key_Return); // the master goes on typing where they were
+    EXPECT_EQ(row("CurHP", "Aldric"), "27");
+
+    turnTo(view);
+    const struct {
+        const char* keys;
+        QKeySequence sequence;
+        std::function<bool()> done;
+    } cases[] = {
+        {"Ctrl+N", QKeySequence(Qt::CTRL | Qt::Key_N),
+         [&] { return window->ADOTable1.fieldByName("Name").asString() == "Brynn"; }},
+        {"Ctrl+Z", QKeySequence(Qt::CTRL | Qt::Key_Z),
+         [&] { return window->turnTracker().currentTurn() == nullptr; }},
+        {"Ctrl+Y", QKeySequence(Qt::CTRL | Qt::Key_Y),
+         [&] { return window->turnTracker().currentTurn() != nullptr; }},
+        {"Ctrl+L", QKeySequence(Qt::CTRL | Qt::Key_L),
+         [&] { return window->encounterLog() && window->encounterLog()->isVisible(); }},
+        {"Ctrl+T", QKeySequence(Qt::CTRL | Qt::Key_T),
+         [&] { return window->turnOrder() && window->turnOrder()->isVisible(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        turnTo(view);
+        QTest::keySequence(view, c.sequence);
+        EXPECT_TRUE(c.done());
+    }
+    turnTo(view);
+    QTest::keySequence(view, QKeySequence(Qt::CTRL | Qt::Key_W));
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_EQ(row("CurHP", "Aldric"), "27"); // only the turn was taken back and forth
 }
 
 // A party of twelve, for the type to grow into.
@@ -429,6 +490,136 @@ TEST_F(PlayerViewParty, TheTypeGrowsWithTheWindowAndAPartyFitsWithoutScrolling)
     EXPECT_EQ(view->typeSize(), 14);
 }
 
+// An encounter of 108: four heroes, forty orcs of one batch (three down, five bloodied) and
+// sixty-four rats, each on an initiative of its own.
+class PlayerViewHorde : public PlayerViewWindow {
+protected:
+    const char* party() const override
+    {
+        return "INSERT INTO Table1 (Name, TotalHP, CurHP, Initiative, PC) VALUES "
+               "('Hero 1', 30, 30, 20, 1), ('Hero 2', 30, 30, 18, 1), ('Hero 3', 30, 30, 16, 1), "
+               "('Hero 4', 30, 30, 14, 1);"
+               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40) "
+               "INSERT INTO Table1 (Name, TotalHP, CurHP, Initiative, PC, Prone) "
+               "SELECT 'Orc.' || i, 20, CASE WHEN i <= 3 THEN 0 WHEN i <= 8 THEN 5 ELSE 20 END, "
+               "12, 0, i <= 2 FROM n;"
+               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 64) "
+               "INSERT INTO Table1 (Name, TotalHP, CurHP, Initiative, PC) "
+               "SELECT 'Rat.' || i, 4, 4, -i, 0 FROM n";
+    }
+    // The entries, from the first to the last, that lie wholly in the list's viewport.
+    static std::vector<std::string> inSight(forms::PlayerView* view)
+    {
+        std::vector<std::string> out;
+        QListView* list = view->EntryList();
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            const QRect r = list->visualRect(list->model()->index(row, 0));
+            if (r.top() >= 0 && r.bottom() < list->viewport()->height())
+                out.push_back(view->entries()[static_cast<std::size_t>(row)].name.toStdString());
+        }
+        return out;
+    }
+    void shoot(forms::PlayerView* view, const char* name)
+    {
+        if (const QByteArray folder = qgetenv("TAVRIX_SHOTS"); !folder.isEmpty())
+            view->grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(name));
+    }
+};
+
+// With more turns than the window holds, the current turn and the next few stay in sight, not
+// the current turn alone at the bottom edge.
+TEST_F(PlayerViewHorde, TheCurrentTurnAndTheNextFewStayInSight)
+{
+    forms::PlayerView* view = openView();
+    ASSERT_NE(view, nullptr);
+    view->resize(800, 600);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view->entries().size(), 108u);
+    for (const int turns : {1, 20, 50, 70, 104, 108}) {
+        SCOPED_TRACE(turns);
+        for (int taken = 0; taken < 110 && !view->entries()[std::size_t(turns - 1)].currentTurn;
+             ++taken)
+            window->NextTurnClick();
+        ASSERT_TRUE(view->entries()[std::size_t(turns - 1)].currentTurn);
+        QCoreApplication::processEvents();
+        const std::vector<std::string> sight = inSight(view);
+        const auto& entries = view->entries();
+        const std::size_t last = std::min<std::size_t>(turns + 3, entries.size());
+        for (std::size_t i = static_cast<std::size_t>(turns - 1); i < last; ++i) {
+            const std::string name = entries[i].name.toStdString();
+            EXPECT_TRUE(std::find(sight.begin(), sight.end(), name) != sight.end()) << name;
+        }
+        if (turns == 50) shoot(view, "player-view-horde-turn-50.png");
+    }
+}
+
+// With numbered monsters grouped, the view groups as the turn order does: one entry for the
+// batch, with how many are down and bloodied, marked once when its turn runs.
+TEST_F(PlayerViewHorde, GroupedMonstersAreOneEntryMarkedOnce)
+{
+    forms::PlayerView* view = openView();
+    ASSERT_NE(view, nullptr);
+    view->resize(800, 600);
+    window->turnTracker().setGrouping(true);
+    for (int i = 0; i < 10 && !(window->turnTracker().currentTurn() &&
+                                window->turnTracker().currentTurn()->name == "Orc ×40");
+         ++i)
+        window->NextTurnClick(); // until the orcs' turn
+    QCoreApplication::processEvents();
+    const auto& entries = view->entries();
+    ASSERT_EQ(entries.size(), 4u + 1u + 64u);
+    const forms::PlayerEntry& orcs = entries[4];
+    EXPECT_EQ(orcs.name, "Orc ×40");
+    EXPECT_EQ(orcs.spokenText(), "Orc ×40: 3 down, 5 bloodied; Prone ×2; current turn");
+    EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
+                            [](const forms::PlayerEntry& e) { return e.currentTurn; }),
+              1);
+    EXPECT_EQ(shown(view, "Rat.1"), "Rat.1: Healthy");
+    const std::vector<std::string> sight = inSight(view);
+    for (const char* name : {"Orc ×40", "Rat.1", "Rat.2", "Rat.3"})
+        EXPECT_TRUE(std::find(sight.begin(), sight.end(), name) != sight.end()) << name;
+    shoot(view, "player-view-horde-grouped.png");
+    view->resize(1920, 1080);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view->entries()[4].currentTurn);
+    const std::vector<std::string> onScreen = inSight(view);
+    EXPECT_TRUE(std::find(onScreen.begin(), onScreen.end(), "Orc ×40") != onScreen.end());
+    shoot(view, "player-view-horde-grouped-1920x1080.png");
+    view->resize(800, 600);
+
+    // A change to one orc is read into the batch's entry.
+    selectRow(4); // Orc.1
+    type("Edit2", "20");
+    click("Button5");
+    EXPECT_EQ(view->entries()[4].statusText(), "2 down, 5 bloodied");
+    // All of them down, the batch is down; ungrouped, each is itself again.
+    file.sql("UPDATE Table1 SET CurHP = 0 WHERE Name LIKE 'Orc.%'");
+    window->ReloadClick();
+    EXPECT_EQ(view->entries()[4].statusText(), "Down");
+    window->turnTracker().setGrouping(false);
+    EXPECT_EQ(view->entries().size(), 108u);
+    EXPECT_EQ(shown(view, "Orc.1"), "Orc.1: Down; Prone; current turn");
+}
+
+// The scroll bar of a long encounter is drawn in the view's dark colours, not as a light bar
+// down a dark screen.
+TEST_F(PlayerViewHorde, TheScrollBarIsDrawnDark)
+{
+    forms::PlayerView* view = openView();
+    ASSERT_NE(view, nullptr);
+    view->resize(800, 600);
+    QCoreApplication::processEvents();
+    QScrollBar* bar = view->EntryList()->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    const QImage picture = bar->grab().toImage();
+    int light = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixelColor(x, y).lightness() > 128) ++light;
+    // A few light pixels for the arrows and the handle's edge at most.
+    EXPECT_LT(light, picture.width() * picture.height() / 20);
+}
+
 } // namespace
 
 namespace {
@@ -449,6 +640,7 @@ TEST(PlayerViewSample, TheSamplePartyFitsAtTheSizesOfAWindowAndOfAScreen)
     forms::PlayerView* view = window.playerView();
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    window.NextTurnClick();
     window.NextTurnClick();
     ASSERT_EQ(view->entries().size(), 8u);
     EXPECT_EQ(view->entries()[1].spokenText(),

@@ -218,13 +218,19 @@ TEST_F(DiceWindowTest, AssistiveTechnologyHearsTheRollText)
     TForm12* w = openActive();
     QAccessibleInterface* roll = QAccessible::queryAccessibleInterface(w->Label1());
     ASSERT_NE(roll, nullptr);
-    EXPECT_EQ(roll->text(QAccessible::Name), "Roll");
+    EXPECT_EQ(roll->text(QAccessible::Name), "Roll: 0");
     EXPECT_EQ(roll->text(QAccessible::Value), "0");
+    ASSERT_NE(roll->textInterface(), nullptr);
     typeCount(w, "3");
     click(w, "Button6");
-    ASSERT_NE(w->Label1()->text(), "0");
-    EXPECT_EQ(roll->text(QAccessible::Name), "Roll");
-    EXPECT_EQ(roll->text(QAccessible::Value), w->Label1()->text());
+    const QString shown = w->Label1()->text();
+    ASSERT_NE(shown, "0");
+    // The roll is in the name and is the text, whichever a screen reader reads.
+    EXPECT_EQ(roll->text(QAccessible::Name), "Roll: " + shown);
+    EXPECT_EQ(roll->text(QAccessible::Value), shown);
+    QAccessibleTextInterface* text = roll->textInterface();
+    EXPECT_EQ(text->characterCount(), shown.size());
+    EXPECT_EQ(text->text(0, text->characterCount()), shown);
 }
 
 TEST_F(DiceWindowTest, EveryButtonRollsDiceOfTheSidesItsCaptionGives)

@@ -6,7 +6,6 @@
 #include "ui/DBCheckBox.h"
 #include "ui/DBText.h"
 #include "ui/ModalDialogs.h"
-#include "ui/SpinEdit.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -84,10 +83,7 @@ TEST_F(MainWindowEditing, AddedCharactersAndNpcsShowInTheReopenedRoster)
     inNextDialog([](QDialog& d) {
         typeIn(d, "Edit1", "Orc");
         typeIn(d, "Edit3", "15");
-        auto* spin = d.findChild<ui::SpinEdit*>("SpinEdit1");
-        spin->setFocus();
-        spin->selectAll();
-        QTest::keyClicks(spin, "3");
+        typeQuantity(d, "3");
         press(d, "Button1");
     });
     click("Button13");
@@ -96,6 +92,79 @@ TEST_F(MainWindowEditing, AddedCharactersAndNpcsShowInTheReopenedRoster)
               (Rows{{"Orc.1", "15", "0"}, {"Orc.2", "15", "0"}, {"Orc.3", "15", "0"}}));
     EXPECT_EQ(window->ADOTable1.recordCount(), 7);
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+// A batch refused part-way says how many NPCs were added and why the rest were not, in a real
+// box that takes the focus; the ones added show in the roster.
+TEST_F(MainWindowEditing, ABatchRefusedPartWaySaysHowManyWereAdded)
+{
+    const QString base(252, 'n'); // with ".100" one character past what a name holds
+    inNextDialog([&](QDialog& d) {
+        typeIn(d, "Edit1", base);
+        typeIn(d, "Edit3", "15");
+        typeQuantity(d, "120");
+        press(d, "Button1");
+    });
+    testing_support::RealMessageBoxes real;
+    click("Button13");
+    ASSERT_EQ(real.shown.size(), 1u);
+    EXPECT_EQ(real.shown[0].text.toStdString(),
+              "99 of the 120 NPCs were added. Number 100 was refused: Name is longer than 255 "
+              "characters, so the change was not saved. The 20 after it were not added.");
+    EXPECT_TRUE(real.shown[0].hadFocus);
+    EXPECT_EQ(dialogResult, ui::mrOk);
+    EXPECT_EQ(file.scalar("SELECT count(*) FROM Table1 WHERE PC = 0 AND Name LIKE 'nnn%'"), "99");
+    EXPECT_EQ(window->ADOTable1.recordCount(), 3 + 99);
+}
+
+// Edit Char refused because another program changed the character: Cancel reads it again, so
+// that the next Edit Char shows it as stored and saves; one it deleted leaves the roster.
+TEST_F(MainWindowEditing, EditCharRefusedForAnotherProgramsChangeReadsTheRecordAgain)
+{
+    selectRow(1);
+    inNextDialog([&](QDialog& d) {
+        typeIn(d, "Edit4", "19");
+        file.sql("UPDATE Table1 SET Name = 'Brynn the Bold', Will = 12 WHERE Name = 'Brynn'");
+        press(d, "Button1");
+        EXPECT_TRUE(d.isVisible());
+        press(d, "Button2");
+    });
+    testing_support::RealMessageBoxes real;
+    click("Button3");
+    ASSERT_EQ(real.shown.size(), 1u);
+    EXPECT_EQ(real.shown[0].text.toStdString(),
+              "ADOQuery2: The character was changed by another program since this dialog "
+              "opened, so this change was not saved; press Cancel to read it again as now "
+              "stored, then Edit Char to change it.");
+    EXPECT_TRUE(real.shown[0].hadFocus);
+    EXPECT_EQ(window->ADOTable1.fieldByName("Name").displayText(), "Brynn the Bold");
+    EXPECT_EQ(window->ADOTable1.recNo(), 1);
+
+    inNextDialog([&](QDialog& d) {
+        EXPECT_EQ(d.findChild<QLineEdit*>("Edit1")->text(), "Brynn the Bold");
+        EXPECT_EQ(d.findChild<QLineEdit*>("Edit7")->text(), "12");
+        typeIn(d, "Edit4", "19");
+        press(d, "Button1");
+    });
+    click("Button3");
+    EXPECT_EQ(dialogResult, ui::mrOk);
+    EXPECT_EQ(row("AC, Will", "Brynn the Bold"), "19/12");
+    EXPECT_EQ(real.shown.size(), 1u);
+
+    // Deleted meanwhile: Cancel drops it from the roster.
+    selectRow(2);
+    inNextDialog([&](QDialog& d) {
+        file.sql("DELETE FROM Table1 WHERE Name = 'Goblin.1'");
+        press(d, "Button1");
+        press(d, "Button2");
+    });
+    click("Button3");
+    ASSERT_EQ(real.shown.size(), 2u);
+    EXPECT_EQ(real.shown[1].text.toStdString(),
+              "ADOQuery2: The character was deleted by another program since this dialog "
+              "opened, so this change was not saved; press Cancel and the roster drops it.");
+    EXPECT_EQ(window->ADOTable1.recordCount(), 2);
+    EXPECT_EQ(file.scalar("SELECT count(*) FROM Table1"), "2");
 }
 
 TEST_F(MainWindowEditing, EditCharResetsCurrentHitPointsAndKeepsTemporaryOnes)

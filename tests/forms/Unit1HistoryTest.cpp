@@ -8,7 +8,6 @@
 #include "tests/support/RealMessageBoxes.h"
 #include "ui/DBCheckBox.h"
 #include "ui/ModalDialogs.h"
-#include "ui/SpinEdit.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -101,7 +100,8 @@ TEST_F(MainWindowHistory, EachKindOfStepIsUndoneAndRedoneFromTheKeyboard)
         {"counter", [](MainWindowHistory& t) { t.click("RbButton3"); },
          "Add MS on Brynn: action points 0 → 1, milestones 0 → 1"},
         {"group rest", [](MainWindowHistory& t) { t.click("Button17"); },
-         "Group Extended Rest: 2 characters"},
+         "Group Extended Rest: 2 characters; Aldric: HP 23 → 40, action points 0 → 1; Brynn: "
+         "temporary 2 → 0, surges used 1 → 0, milestones 1 → 0"},
         {"money",
          [](MainWindowHistory& t) {
              t.selectRow(0);
@@ -114,7 +114,7 @@ TEST_F(MainWindowHistory, EachKindOfStepIsUndoneAndRedoneFromTheKeyboard)
              QTest::mouseClick(t.condition("Prone"), Qt::LeftButton);
              t.selectRow(1); // leaving the record posts it
          },
-         "Conditions on Aldric: Prone no → yes"},
+         "Prone on Aldric: Prone no → yes"},
         {"add item",
          [](MainWindowHistory& t) {
              t.selectRow(0);
@@ -130,7 +130,7 @@ TEST_F(MainWindowHistory, EachKindOfStepIsUndoneAndRedoneFromTheKeyboard)
              t.window->ADOTable3.first();
              t.click("Button10");
          },
-         "Delete Item Sword: Sword deleted"},
+         "Delete Item Sword of Aldric: Sword deleted"},
         {"delete char",
          [](MainWindowHistory& t) {
              t.selectRow(2);
@@ -162,10 +162,7 @@ TEST_F(MainWindowHistory, EachKindOfStepIsUndoneAndRedoneFromTheKeyboard)
              t.inNextDialog([](QDialog& d) {
                  typeIn(d, "Edit1", "Orc");
                  typeIn(d, "Edit3", "15");
-                 auto* spin = d.findChild<ui::SpinEdit*>("SpinEdit1");
-                 spin->setFocus();
-                 spin->selectAll();
-                 QTest::keyClicks(spin, "3");
+                 typeQuantity(d, "3");
                  press(d, "Button1");
              });
              t.click("Button13");
@@ -254,6 +251,111 @@ TEST_F(MainWindowHistory, CtrlZInAnEditUndoesTheTyping)
     onGrid();
     undoKey();
     EXPECT_EQ(row("CurHP", "Aldric"), "30");
+}
+
+// Enter applies what was typed and empties the edit; Ctrl+Z in it then undoes the applied step,
+// not the typing, and Ctrl+Y makes it again. Typing not applied keeps the edit's own undo, and
+// so does a bad entry, which was never applied.
+TEST_F(MainWindowHistory, CtrlZInAnEditEmptiedByEnterUndoesTheAppliedStep)
+{
+    auto* damage = control<QLineEdit>("Edit1");
+    damage->setFocus();
+    QTest::keyClicks(damage, "7");
+    QTest::keyClick(damage, Qt::Key_Return);
+    ASSERT_EQ(row("CurHP", "Aldric"), "23");
+    ASSERT_TRUE(damage->text().isEmpty());
+    undoKey();
+    EXPECT_EQ(row("CurHP", "Aldric"), "30");
+    EXPECT_TRUE(damage->text().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), damage);
+    redoKey();
+    EXPECT_EQ(row("CurHP", "Aldric"), "23");
+    undoKey();
+    // Enter once more applies nothing twice: the edit is empty.
+    QTest::keyClick(damage, Qt::Key_Return);
+    EXPECT_EQ(row("CurHP", "Aldric"), "30");
+
+    QTest::keyClicks(damage, "12");
+    const std::size_t steps = history().steps().size();
+    undoKey();
+    EXPECT_NE(damage->text(), "12");
+    EXPECT_EQ(history().steps().size(), steps);
+    EXPECT_FALSE(history().steps().back().undone);
+
+    damage->clear();
+    QTest::keyClicks(damage, "abc");
+    QTest::keyClick(damage, Qt::Key_Return);
+    EXPECT_EQ(boxes.texts(), std::vector<QString>{"abc is not numeric value"});
+    EXPECT_TRUE(damage->text().isEmpty());
+    undoKey();
+    EXPECT_EQ(damage->text(), "abc"); // to be put right
+}
+
+// An action that changed nothing is a step of its own, a line of the log: Ctrl+Z takes it back
+// (changing nothing, and saying so) rather than an older step on another character, and it
+// ends the redo of steps undone before it.
+TEST_F(MainWindowHistory, AnActionThatChangesNothingIsAStepOfItsOwn)
+{
+    selectRow(1);
+    type("Edit1", "7");
+    click("Button5");
+    ASSERT_EQ(row("CurHP, TempHP", "Brynn"), "29/0");
+    selectRow(0);
+    click("Button6"); // Short Rest on Aldric: nothing to clear
+    EXPECT_EQ(lastStep(), "Short Rest on Aldric: (no change)");
+    onGrid();
+    undoKey();
+    EXPECT_EQ(row("CurHP, TempHP", "Brynn"), "29/0");
+    EXPECT_EQ(history().status(), "Undone: Short Rest on Aldric, which had changed nothing");
+    undoKey();
+    EXPECT_EQ(row("CurHP, TempHP", "Brynn"), "31/5");
+    ASSERT_TRUE(history().canRedo());
+    click("Button6");
+    EXPECT_FALSE(history().canRedo());
+    EXPECT_TRUE(boxes.texts().empty());
+
+    // A dialog cancelled or a deletion declined was no action: it leaves no step.
+    const std::size_t steps = history().steps().size();
+    for (const char* button : {"Button1", "Button3", "Button13", "Button2"}) {
+        SCOPED_TRACE(button);
+        inNextDialog([](QDialog& d) { press(d, "Button2"); });
+        click(button);
+    }
+    boxes.answers = {ui::mrCancel, ui::mrCancel};
+    click("Button9");
+    window->ADOTable3.first();
+    click("Button10");
+    EXPECT_EQ(boxes.texts(), (std::vector<QString>{"Delete Aldric?", "Delete Sword?"}));
+    EXPECT_EQ(history().steps().size(), steps);
+}
+
+// A condition ticked and not yet posted is a step of its own, posted before the next action's
+// step begins: one Ctrl+Z after Add Char takes back the new character alone.
+TEST_F(MainWindowHistory, ATickPendingBeforeAnActionIsAStepOfItsOwn)
+{
+    QTest::mouseClick(condition("Prone"), Qt::LeftButton);
+    inNextDialog([](QDialog& d) {
+        typeIn(d, "Edit1", "Cael");
+        press(d, "Button1");
+    });
+    click("Button1");
+    ASSERT_GE(history().steps().size(), 2u);
+    EXPECT_EQ(history().steps()[history().steps().size() - 2].text,
+              "Prone on Aldric: Prone no → yes");
+    EXPECT_EQ(lastStep(), "Add Char: Cael added");
+    onGrid();
+    undoKey();
+    EXPECT_EQ(file.scalar("SELECT count(*) FROM Table1 WHERE Name = 'Cael'"), "0");
+    EXPECT_EQ(row("Prone", "Aldric"), "1");
+    undoKey();
+    EXPECT_EQ(row("Prone", "Aldric"), "0");
+    // The same before an action of the window's own: the damage is a step apart.
+    QTest::mouseClick(condition("Dazed"), Qt::LeftButton);
+    type("Edit1", "2");
+    click("Button5");
+    EXPECT_EQ(lastStep(), "Damage 2 on Aldric: HP 30 → 28");
+    undoKey();
+    EXPECT_EQ(row("CurHP, Dazed", "Aldric"), "30/1");
 }
 
 // Another program changed the damaged character: the undo is refused by name, in the error

@@ -1,5 +1,6 @@
 #include "store/PartySchema.h"
 #include "tests/forms/MainWindowFixture.h"
+#include "tests/support/RealMessageBoxes.h"
 #include "tests/support/WriteFaults.h"
 #include "ui/DBNavigator.h"
 #include "ui/StartedFileName.h"
@@ -50,7 +51,8 @@ TEST_F(MainWindow, AWriteLockHeldByAnotherProgramIsReportedAndNothingIsLost)
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text,
               "Another program is using the party file, so the change could not be saved yet; it "
-              "is kept and will be tried again with the next save.");
+              "is kept: close the other program, and the next action or move in the roster saves "
+              "it (F5 drops it)");
     EXPECT_EQ(window->ADOTable1.state(), store::DatasetState::Edit);
     EXPECT_EQ(window->ADOTable1.fieldByName("CurHP").asInteger(), 25);
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
@@ -103,6 +105,46 @@ TEST_F(MainWindow, AFolderNamedInBytesThatAreNotUtf8OpensItsOwnPartyFile)
     EXPECT_EQ(window->ADOConnection1.databasePath(), folder + "/Mirel.mdb");
     ASSERT_TRUE(window->ADOTable1.active());
     EXPECT_EQ(window->ADOTable1.fieldByName("Name").asString(), "Aldric");
+}
+
+// An older party file that still keeps a write-ahead log, read by another program that holds
+// an older state of it: Apply goes through at once, and once the action has returned the
+// window says, once, in a box of its own, that the latest changes wait in the log.
+TEST_F(MainWindow, AnOldLogHeldByAnotherProgramIsToldOnceAfterTheAction)
+{
+    window.reset();
+    file.sql("PRAGMA journal_mode=WAL");
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.path().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN; SELECT count(*) FROM Table1", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    testing_support::RealMessageBoxes real;
+    start();
+    const auto waitForBoxes = [&](std::size_t count) {
+        for (int i = 0; i < 250 && real.shown.size() < count; ++i)
+            QTest::qWait(20);
+    };
+    type("Edit1", "5");
+    click("Button5");
+    EXPECT_EQ(row("CurHP", "Aldric"), "25");
+    waitForBoxes(1);
+    ASSERT_EQ(real.shown.size(), 1u);
+    EXPECT_EQ(real.shown[0].text.toStdString(),
+              "Another program is reading the party file, so its latest changes are kept for now "
+              "in '" +
+                  file.path() +
+                  "-wal' beside it, and a copy of the file alone lacks them; they go into the "
+                  "file once the other program lets go of it (a backup made with tavrix-newdb "
+                  "--backup holds them already)");
+    EXPECT_EQ(real.shown[0].title, "Tavrix");
+    EXPECT_TRUE(real.shown[0].hadFocus);
+    type("Edit1", "3");
+    click("Button5");
+    QTest::qWait(200);
+    EXPECT_EQ(real.shown.size(), 1u) << "told once";
+    EXPECT_EQ(row("CurHP", "Aldric"), "22");
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
 }
 
 } // namespace

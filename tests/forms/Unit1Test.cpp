@@ -304,6 +304,26 @@ TEST_F(MainWindowConditions, ClosingTheWindowKeepsATickedBox)
     EXPECT_EQ(row("Dazed", "Aldric"), "1");
 }
 
+// On an empty roster a tick only begins a record: closing the window drops it, as the reopen
+// after a dialog does, and the file keeps no nameless character.
+class EmptyRosterConditions : public MainWindow {
+protected:
+    const char* party() const override { return ""; }
+};
+
+TEST_F(EmptyRosterConditions, ClosingTheWindowDropsARecordBegunByATick)
+{
+    auto* prone = control<ui::DBCheckBox>("DBCheckBoxEh8");
+    QTest::mouseClick(prone, Qt::LeftButton);
+    EXPECT_EQ(window->ADOTable1.state(), store::DatasetState::Insert);
+    QTest::mouseClick(control("Edit1"), Qt::LeftButton); // the box's value reaches the record
+    EXPECT_TRUE(window->ADOTable1.modified());
+    window->close();
+    window.reset();
+    EXPECT_EQ(file.scalar("SELECT count(*) FROM Table1"), "0");
+    EXPECT_TRUE(boxes.texts().empty());
+}
+
 TEST_F(MainWindowConditions, EnterInAnyHitPointEditApplies)
 {
     const struct {

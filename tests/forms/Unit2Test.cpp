@@ -342,9 +342,9 @@ TEST_F(CharacterDialog, AnEditOfACharacterAnotherProgramDeletedIsRefusedAndKeeps
         ASSERT_EQ(boxes.shown.size(), 1u);
         EXPECT_EQ(boxes.shown[0].kind, ui::MessageKind::Error);
         EXPECT_EQ(boxes.shown[0].text,
-                  "ADOQuery2: The character was changed or deleted by another program since "
-                  "this dialog opened, so this change was not saved; cancel and open Edit Char "
-                  "again to see it.");
+                  "ADOQuery2: The character was deleted by another program since this dialog "
+                  "opened, so this change was not saved; press Cancel and the roster drops it.");
+        EXPECT_TRUE(d->recordOutdated());
         EXPECT_EQ(control<QLineEdit>(w, "Edit3")->text(), "44");
         click(w, "Button2");
     });
@@ -365,9 +365,10 @@ TEST_F(CharacterDialog, AnEditOfACharacterAnotherProgramChangedIsRefusedAndKeeps
         EXPECT_TRUE(w.isVisible());
         ASSERT_EQ(boxes.shown.size(), 1u);
         EXPECT_EQ(boxes.shown[0].text,
-                  "ADOQuery2: The character was changed or deleted by another program since "
-                  "this dialog opened, so this change was not saved; cancel and open Edit Char "
-                  "again to see it.");
+                  "ADOQuery2: The character was changed by another program since this dialog "
+                  "opened, so this change was not saved; press Cancel to read it again as now "
+                  "stored, then Edit Char to change it.");
+        EXPECT_TRUE(d->recordOutdated());
         EXPECT_EQ(control<QLineEdit>(w, "Edit1")->text(), "Brynn");
         EXPECT_EQ(control<QLineEdit>(w, "Edit4")->text(), "19");
         click(w, "Button2");

@@ -212,7 +212,10 @@ TEST_F(NpcDialog, AFailedOkKeepsTheDialogOpenUntilSomethingIsWritten)
         {"empty TotalHP", "Goblin", "Edit3", "'' is not a valid integer value.", 0, stillOpen},
         {"empty Will", "Goblin", "Edit7", "'' is not a valid integer value.", 0, stillOpen},
         {"the first name refused", std::string(254, 'n'), nullptr, "", 0, stillOpen},
-        {"refused in the middle of the batch", fitsNine, nullptr, "", 9, ui::mrOk},
+        {"refused in the middle of the batch", fitsNine, nullptr,
+         "9 of the 12 NPCs were added. Number 10 was refused: Name is longer than 255 characters, "
+         "so the change was not saved. The 2 after it were not added.",
+         9, ui::mrOk},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -235,7 +238,7 @@ TEST_F(NpcDialog, AFailedOkKeepsTheDialogOpenUntilSomethingIsWritten)
         ASSERT_EQ(boxes.shown.size(), 1u);
         EXPECT_EQ(boxes.shown[0].kind, ui::MessageKind::Error);
         if (*c.message) {
-            EXPECT_EQ(boxes.shown[0].text, c.message);
+            EXPECT_EQ(boxes.shown[0].text.toStdString(), c.message);
         }
         EXPECT_EQ(file.scalar("SELECT count(*) FROM Table1"), std::to_string(c.inserted));
         if (c.inserted > 0) {

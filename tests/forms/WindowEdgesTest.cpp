@@ -190,14 +190,20 @@ TEST_F(WindowEdges, EveryDataBoundLabelTellsWhatItShowsAndItsValue)
         SCOPED_TRACE(label->objectName().toStdString());
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(label);
         ASSERT_NE(a, nullptr);
-        EXPECT_EQ(a->text(QAccessible::Name), label->caption());
-        EXPECT_FALSE(a->text(QAccessible::Name).isEmpty());
+        EXPECT_FALSE(label->caption().isEmpty());
+        EXPECT_EQ(a->text(QAccessible::Name), label->text().isEmpty()
+                                                  ? label->caption()
+                                                  : label->caption() + ": " + label->text());
         EXPECT_EQ(a->text(QAccessible::Value), label->text());
+        ASSERT_NE(a->textInterface(), nullptr);
+        EXPECT_EQ(a->textInterface()->text(0, a->textInterface()->characterCount()), label->text());
     }
     auto* cp = control<ui::DBText>("DBText2");
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(cp)->text(QAccessible::Value), "10");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(cp)->text(QAccessible::Name),
+              "Character's cp: 10");
     selectRow(1); // Brynn, with 4 cp
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(cp)->text(QAccessible::Value), "4");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(cp)->text(QAccessible::Name),
+              "Character's cp: 4");
 }
 
 } // namespace

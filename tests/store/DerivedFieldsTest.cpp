@@ -68,6 +68,7 @@ TEST_F(DerivedFields, EffectsListTheConditionsInForceInFieldOrder)
         {"Weakened = 1, Blinded = 1", "Bl, We"},
         {"PC = 1, UsedSecondWind = 1", ""},
         {"Prone = NULL, Marked = 1", "Ma"},
+        {"Prone = 'maybe', Marked = 1", "Ma"}, // a word another program stored is not in force
         {"Blinded=1, Dazed=1, Dominated=1, Dying=1, Helpless=1, Immobilized=1, Marked=1, "
          "Petrified=1, Prone=1, "
          "Restrained=1, Slowed=1, Stunned=1, Surprised=1, Unconscious=1, Weakened=1",
@@ -100,6 +101,9 @@ TEST_F(DerivedFields, MoneyWeightAndTotalWeight)
         {"cp=2147483647, sp=2147483647, gp=2147483647, pp=2147483647, ad=0", "171798691.76",
          "171798703.76"},
         {"cp=-50, sp=0, gp=0, pp=0, ad=0", "-1", "11"},
+        // What another program stored that a coin cannot hold tells no weight, and no error.
+        {"cp=4294967303, sp=0, gp=0, pp=0, ad=0", "", "12"},
+        {"cp=0, sp=0, gp=0, pp=0, ad='many'", "", "12"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.coins);

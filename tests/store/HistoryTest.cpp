@@ -106,8 +106,9 @@ TEST_F(PartyHistory, EachKindOfStepIsUndoneAndRedoneInTheFile)
          [](PartyHistory& t) {
              t.post("Aldric", "CurHP", Value(40));
              t.post("Brynn", "TempHP", Value(3));
+             t.history.ranOn("Table1", 3);
          },
-         "Group Extended Rest: 2 characters"},
+         "Group Extended Rest: 3 characters; Aldric: HP 28 → 40; Brynn: temporary 0 → 3"},
         {"Edit Brynn",
          [](PartyHistory& t) {
              t.runStatement("UPDATE Table1 SET Initiative = 2.25, Name = NULL WHERE ID = 2");
@@ -177,14 +178,21 @@ TEST_F(PartyHistory, AnUndoneDeleteBringsTheRecordBackWithItsID)
     EXPECT_EQ(file.scalar("SELECT Name FROM Table1 WHERE ID = 2"), "Brynn");
 }
 
-TEST_F(PartyHistory, AStepThatChangedNothingIsNotRecorded)
+// An action that changed nothing is a step all the same, so that an undo never passes over it
+// to an older step: its undo and redo change nothing and say so. An action that turned out to
+// be none (a dialog cancelled) leaves no step.
+TEST_F(PartyHistory, AStepThatChangedNothingIsRecordedAsNoChange)
 {
+    {
+        HistoryStep step(history, "Damage 7 on Brynn");
+        post("Brynn", "CurHP", Value(24));
+    }
     {
         HistoryStep step(history, "Apply on Aldric");
         post("Aldric", "CurHP", Value(30)); // the value it already held
     }
     {
-        HistoryStep step(history, "Nothing");
+        HistoryStep step(history, "Range Initiative");
     }
     {
         // Changed and changed back within the step: the file is as it was.
@@ -192,8 +200,41 @@ TEST_F(PartyHistory, AStepThatChangedNothingIsNotRecorded)
         post("Aldric", "CurHP", Value(1));
         post("Aldric", "CurHP", Value(30));
     }
-    EXPECT_TRUE(history.steps().empty());
-    EXPECT_FALSE(history.canUndo());
+    {
+        HistoryStep step(history, "Group Short Rest");
+        history.ranOn("Table1", 2);
+    }
+    {
+        HistoryStep step(history, "Add Char");
+        history.dropIfUnchanged(); // cancelled
+    }
+    std::vector<std::string> texts;
+    for (const store::Step& s : history.steps())
+        texts.push_back(s.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{
+                         "Damage 7 on Brynn: HP 31 → 24", "Apply on Aldric: (no change)",
+                         "Range Initiative: (no change)", "Back and forth: (no change)",
+                         "Group Short Rest: 2 characters (no change)"}));
+    const std::string after = contents();
+    EXPECT_EQ(history.undo(), store::History::Move::Done);
+    EXPECT_EQ(history.status(), "Undone: Group Short Rest, which had changed nothing");
+    EXPECT_EQ(contents(), after);
+    EXPECT_TRUE(history.steps().back().undone);
+    EXPECT_EQ(history.redo(), store::History::Move::Done);
+    EXPECT_EQ(history.status(), "Redone: Group Short Rest, which changes nothing");
+    for (int i = 0; i < 4; ++i)
+        history.undo();
+    EXPECT_EQ(contents(), after); // four steps that changed nothing
+    history.undo();
+    EXPECT_EQ(file.scalar("SELECT CurHP FROM Table1 WHERE ID = 2"), "31");
+    EXPECT_EQ(history.undo(), store::History::Move::Nothing);
+    EXPECT_EQ(history.status(), "Nothing to undo");
+    // A new step, one that changed nothing too, ends the redo of the undone ones.
+    {
+        HistoryStep step(history, "Short Rest on Aldric");
+    }
+    EXPECT_FALSE(history.canRedo());
+    EXPECT_EQ(history.status(), "");
 }
 
 TEST_F(PartyHistory, ARolledBackTransactionLeavesNoTrace)
@@ -204,7 +245,8 @@ TEST_F(PartyHistory, ARolledBackTransactionLeavesNoTrace)
         party.ADOConnection1.exec("UPDATE Table1 SET CurHP = 1 WHERE ID = 1");
         party.ADOConnection1.exec("DELETE FROM Inventory");
     } // rolled back: never committed
-    EXPECT_TRUE(history.steps().empty());
+    ASSERT_EQ(history.steps().size(), 1u);
+    EXPECT_EQ(history.steps().back().text, "Refused: (no change)");
 
     // A post refused because another program changed the row writes nothing, records nothing.
     moveTo("Brynn");
@@ -215,7 +257,9 @@ TEST_F(PartyHistory, ARolledBackTransactionLeavesNoTrace)
         HistoryStep step(history, "Damage on Brynn");
         EXPECT_NE(errorOf([&] { party.ADOTable1.post(); }), "no error");
     }
-    EXPECT_TRUE(history.steps().empty());
+    ASSERT_EQ(history.steps().size(), 2u);
+    EXPECT_EQ(history.steps().back().text, "Damage on Brynn: (no change)");
+    EXPECT_TRUE(history.steps().back().rows.empty());
 }
 
 // Only what the rolled-back transaction touched first is dropped; the rest of the step stays.
@@ -280,7 +324,9 @@ TEST(PartyHistoryHears, APostsChangeAlikeWhoeverTellsIt)
         return o;
     };
     const Outcome told = run("");
-    EXPECT_EQ(told.text, "Group Action: 2 characters");
+    EXPECT_EQ(told.text,
+              "Group Action: Aldric: HP 30 → 28, temporary 5 → 0, Prone no → yes; Goblin.1: HP 8 "
+              "→ 0");
     EXPECT_EQ(run("CREATE TRIGGER Heard AFTER UPDATE ON Table1 BEGIN SELECT 1; END"), told);
 }
 
@@ -375,7 +421,8 @@ TEST_F(PartyHistory, StepsNestAndKeepTheOutermostName)
         history.rename("Group Add Milestone");
     }
     ASSERT_EQ(history.steps().size(), 1u);
-    EXPECT_EQ(history.steps().back().text, "Group Add Milestone: 2 characters");
+    EXPECT_EQ(history.steps().back().text,
+              "Group Add Milestone: Aldric: milestones 0 → 1; Brynn: milestones 0 → 1");
 }
 
 // A new step after an undo takes the undone step's place: it can no longer be redone, and
@@ -445,6 +492,84 @@ TEST_F(PartyHistory, MemoryStaysWithinTheBudget)
     EXPECT_GE(undone, 5);
     EXPECT_LT(undone, 50);
     EXPECT_EQ(file.scalar("SELECT CurHP FROM Table1 WHERE ID = 1"), std::to_string(50 - undone));
+}
+
+// A step over many records names the first ones it changed and counts the others.
+TEST_F(PartyHistory, ALargeGroupNamesItsFirstCharactersAndCountsTheRest)
+{
+    runStatement("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 25) "
+                 "INSERT INTO Table1 (Name, TotalHP, CurHP, PC) SELECT 'Hero ' || i, 10, 5, 1 "
+                 "FROM n");
+    history.settle();
+    {
+        HistoryStep step(history, "Group Extended Rest");
+        runStatement("UPDATE Table1 SET CurHP = TotalHP WHERE Name LIKE 'Hero %'");
+        runStatement("INSERT INTO Table1 (Name) VALUES ('Extra')");
+        history.ranOn("Table1", 27);
+    }
+    std::string expected = "Group Extended Rest: 27 characters";
+    for (int i = 1; i <= 20; ++i)
+        expected += "; Hero " + std::to_string(i) + ": HP 5 → 10";
+    expected += "; 1 character added; 5 more characters changed";
+    EXPECT_EQ(history.steps().back().text, expected);
+}
+
+// Ctrl+Z past the steps forgotten says why nothing was undone.
+TEST_F(PartyHistory, AnUndoPastTheForgottenStepsSaysSo)
+{
+    for (int hp = 1; hp <= 20; ++hp) {
+        HistoryStep step(history, "Damage " + std::to_string(hp) + " on Aldric");
+        post("Aldric", "CurHP", Value(hp));
+    }
+    history.setBudget(history.bytes() / 2);
+    std::size_t kept = 0;
+    while (history.undo() == store::History::Move::Done)
+        ++kept;
+    ASSERT_GT(kept, 0u);
+    ASSERT_LT(kept, 20u);
+    const store::Step& gone = history.steps()[19 - kept];
+    EXPECT_TRUE(gone.forgotten);
+    EXPECT_FALSE(gone.tooLarge);
+    EXPECT_EQ(history.undo(), store::History::Move::NotKept);
+    EXPECT_EQ(history.status(), gone.name + " can no longer be undone: the history keeps only "
+                                            "the latest steps");
+}
+
+// One step that changed more than the whole budget holds (a group rest over a very large
+// party) is forgotten at once, with the steps before it; its line says why, once, and an undo
+// says so.
+TEST_F(PartyHistory, AStepLargerThanTheHistoryKeepsSaysSo)
+{
+    {
+        HistoryStep step(history, "Damage 1 on Aldric");
+        post("Aldric", "CurHP", Value(29));
+    }
+    history.setBudget(history.bytes() * 3);
+    {
+        HistoryStep step(history, "Group Extended Rest");
+        for (int i = 0; i < 6; ++i) {
+            post("Aldric", "TempHP", Value(i));
+            post("Brynn", "TempHP", Value(i));
+            runStatement("INSERT INTO Table1 (Name) VALUES ('Extra')");
+        }
+        history.ranOn("Table1", 2);
+    }
+    {
+        HistoryStep step(history, "Damage 2 on Brynn");
+        post("Brynn", "CurHP", Value(29));
+    }
+    ASSERT_EQ(history.steps().size(), 3u);
+    EXPECT_TRUE(history.steps()[0].forgotten);
+    EXPECT_FALSE(history.steps()[0].tooLarge);
+    EXPECT_TRUE(history.steps()[1].forgotten);
+    EXPECT_TRUE(history.steps()[1].tooLarge);
+    EXPECT_FALSE(history.steps()[2].forgotten);
+    EXPECT_FALSE(history.steps()[2].tooLarge);
+    EXPECT_EQ(history.undo(), store::History::Move::Done);
+    EXPECT_EQ(history.undo(), store::History::Move::NotKept);
+    EXPECT_EQ(history.status(),
+              "Group Extended Rest cannot be undone: it changed more than the history keeps");
+    EXPECT_EQ(file.scalar("SELECT count(*) FROM Table1 WHERE Name = 'Extra'"), "6");
 }
 
 TEST_F(PartyHistory, ListenersHearEveryStepUndoAndRedo)

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -50,16 +51,7 @@ void damage(store::PartyStore& party, int curHP)
 std::string curHPOfCopy(const PartyFile& file, const fs::path& copy)
 {
     fs::copy_file(file.path(), copy, fs::copy_options::overwrite_existing);
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* stmt = nullptr;
-    std::string value = "unreadable";
-    if (sqlite3_prepare_v2(db, "SELECT CurHP FROM Table1", -1, &stmt, nullptr) == SQLITE_OK &&
-        sqlite3_step(stmt) == SQLITE_ROW)
-        value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    return value;
+    return testing_support::scalarOf(copy, "SELECT CurHP FROM Table1");
 }
 
 TEST(PartyFileJournal, NewFilesKeepARollbackJournalWithEveryCommitFlushed)
@@ -250,3 +242,227 @@ TEST(PartyFileJournal, AFolderNamedInBytesThatAreNotUtf8OpensItsOwnPartyFile)
 }
 
 } // namespace
+
+namespace restore {
+
+// The party file's change counter, as its header holds it.
+std::uint32_t changeCounter(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    unsigned char bytes[28] = {};
+    in.read(reinterpret_cast<char*>(bytes), sizeof bytes);
+    return std::uint32_t{bytes[24]} << 24 | std::uint32_t{bytes[25]} << 16 |
+           std::uint32_t{bytes[26]} << 8 | bytes[27];
+}
+
+// Runs SQL on another file, each statement a commit of its own, as the sqlite3 shell does.
+void changeWithAnotherProgram(const fs::path& file, const std::vector<std::string>& statements)
+{
+    for (const std::string& sql : statements) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        sqlite3_close(db);
+    }
+}
+
+// Waits until a file written now gets another modification time than `file` has: the
+// system's clock for file times moves in steps.
+void waitForTheFileClock(const fs::path& file)
+{
+    const fs::path probe = file.parent_path() / "clock-probe";
+    const auto stamp = [](const fs::path& f) { return fs::last_write_time(f); };
+    do
+        std::ofstream(probe) << "tick";
+    while (stamp(probe) == stamp(file));
+    fs::remove(probe);
+}
+
+const char* const party = "INSERT INTO Table1 (Name, TotalHP, CurHP, Will, PC) VALUES "
+                          "('Aldric', 40, 30, 12, 1), ('Brynn', 31, 20, 13, 1), "
+                          "('Cael', 25, 10, 14, 1)";
+
+// The backup's own three changes, made with another program after it was taken.
+const std::vector<std::string> backupChanges = {
+    "UPDATE Table1 SET Name = 'Brynna' WHERE Name = 'Brynn'",
+    "UPDATE Table1 SET Will = 19 WHERE Name = 'Cael'",
+    "INSERT INTO Inventory (Name, Item, Weight) VALUES ('Cael', 'Rope', 5)",
+};
+
+// The party open in the program, and a backup of it taken then.
+struct PartyAndBackup {
+    PartyFile file;
+    store::PartyStore store;
+    store::Dataset& roster = store.ADOTable1;
+    fs::path backup = file.folder() / "backup.mdb";
+    PartyAndBackup()
+    {
+        file.sql(party);
+        file.open(store);
+        fs::copy_file(file.path(), backup);
+    }
+};
+
+void goTo(store::Dataset& roster, const std::string& name)
+{
+    for (int recNo = 0; recNo < roster.recordCount(); ++recNo) {
+        roster.moveTo(recNo);
+        if (roster.fieldByName("Name").asString() == name) return;
+    }
+    FAIL() << "no " << name;
+}
+
+// Lowers the current character's hit points, as Apply does.
+void hit(store::Dataset& roster, int amount)
+{
+    roster.edit();
+    roster.fieldByName("CurHP").setAsInteger(roster.fieldByName("CurHP").asInteger() - amount);
+    roster.post();
+}
+
+// One more action point for every character, as one step, as the group Add AP writes it.
+void groupAddActionPoint(store::PartyStore& store)
+{
+    auto& roster = store.ADOTable1;
+    store::runStep(
+        store.ADOConnection1,
+        [&] {
+            for (int recNo = 0; recNo < roster.recordCount(); ++recNo) {
+                roster.moveTo(recNo);
+                roster.edit();
+                roster.fieldByName("APoints").setAsInteger(
+                    roster.fieldByName("APoints").asInteger() + 1);
+                roster.post();
+            }
+        },
+        [&] { roster.reopen(); });
+}
+
+} // namespace restore
+
+// A backup restored with cp over the party file while the program runs, after the program and
+// the backup each made three commits: the file's change counter is where the program last
+// saw it, but the file is another. The engine would take its own pages for the file's and
+// write them back over the restore; the write is refused instead, and neither file is touched.
+TEST(PartyFileJournal, ARestoreWithTheSameChangeCounterIsNeverWrittenOver)
+{
+    using namespace restore;
+    PartyAndBackup scene;
+    auto& [file, store, roster, backup] = scene;
+    goTo(roster, "Aldric");
+    hit(roster, 5);
+    groupAddActionPoint(store);
+    goTo(roster, "Aldric");
+    hit(roster, 3);
+    changeWithAnotherProgram(backup, backupChanges);
+    ASSERT_EQ(changeCounter(backup), changeCounter(file.path()));
+
+    waitForTheFileClock(file.path());
+    fs::copy_file(backup, file.path(), fs::copy_options::overwrite_existing);
+    const std::string restored = file.bytes();
+    goTo(roster, "Aldric");
+    EXPECT_EQ(errorOf([&] { hit(roster, 2); }),
+              "'" + file.path() +
+                  "' was replaced or moved by another program since Tavrix opened it, so the "
+                  "change was not saved; restart Tavrix to open the file that is there now");
+    EXPECT_EQ(roster.state(), store::DatasetState::Edit);
+    EXPECT_TRUE(file.bytes() == restored);
+    EXPECT_FALSE(fs::exists(file.path() + "-journal"));
+    // A group action is refused as a whole in the same way.
+    roster.cancel();
+    EXPECT_NE(errorOf([&] { groupAddActionPoint(store); }), "no error");
+    EXPECT_TRUE(file.bytes() == restored);
+    EXPECT_EQ(file.scalar("SELECT group_concat(Name || ' ' || CurHP || ' ' || Will) FROM Table1"),
+              "Aldric 30 12,Brynna 20 13,Cael 10 19");
+    EXPECT_EQ(file.scalar("SELECT Item FROM Inventory"), "Rope");
+    EXPECT_EQ(file.scalar("PRAGMA integrity_check"), "ok");
+}
+
+// A restore whose change counter is ahead of what the program last wrote is read like any
+// other program's change: a change of what the restore changed too is refused as a conflict,
+// any other is written into the restore, which keeps its own changes. So also when the
+// program's engine had read another program's change since, and the restore's counter is the
+// one it read then: the engine reads the file again rather than trust the pages it holds.
+TEST(PartyFileJournal, ARestoreWithAHigherChangeCounterIsReadAsAnotherProgramsChange)
+{
+    using namespace restore;
+    struct Case {
+        const char* label;
+        bool programReadAnotherChangeFirst;
+    };
+    for (const Case c : {Case{"ahead of the program's own changes", false},
+                         Case{"at the counter the program read after another's change", true}}) {
+        SCOPED_TRACE(c.label);
+        PartyAndBackup scene;
+        auto& [file, store, roster, backup] = scene;
+        goTo(roster, "Aldric");
+        hit(roster, 5);
+        hit(roster, 5);
+        if (c.programReadAnotherChangeFirst) {
+            changeWithAnotherProgram(file.path(),
+                                     {"UPDATE Table1 SET Initiative = 3 WHERE Name = 'Brynn'"});
+            roster.reopen(); // the engine reads the file again and holds what it has now
+        }
+        const std::uint32_t target =
+            changeCounter(file.path()) + (c.programReadAnotherChangeFirst ? 0 : 1);
+        std::vector<std::string> changes = backupChanges;
+        while (changeCounter(backup) + changes.size() < target)
+            changes.push_back("UPDATE Table1 SET AC = AC + 1 WHERE Name = 'Aldric'");
+        changeWithAnotherProgram(backup, changes);
+        ASSERT_EQ(changeCounter(backup), target);
+
+        waitForTheFileClock(file.path());
+        fs::copy_file(backup, file.path(), fs::copy_options::overwrite_existing);
+        goTo(roster, "Aldric");
+        EXPECT_EQ(errorOf([&] { hit(roster, 2); }),
+                  "ADOTable1: The record was changed or deleted by another program since it was "
+                  "read, so this change was not saved; press F5 (Reload) or Esc in the roster to "
+                  "drop it and read the record again");
+        roster.cancel();
+        goTo(roster, "Cael");
+        EXPECT_EQ(errorOf([&] { hit(roster, 4); }), "no error");
+        EXPECT_EQ(
+            file.scalar("SELECT group_concat(Name || ' ' || CurHP || ' ' || Will) FROM Table1"),
+            "Aldric 30 12,Brynna 20 13,Cael 6 19");
+        EXPECT_EQ(file.scalar("SELECT Item FROM Inventory"), "Rope");
+        EXPECT_EQ(file.scalar("PRAGMA integrity_check"), "ok");
+    }
+}
+
+// An older file, still keeping a write-ahead log, that another program is reading: the log
+// cannot be copied into the file while that program holds an older state of it. The action
+// goes on at once (the copy is tried without waiting) and the master is told, once, that the
+// party's latest changes sit in the log until the other program lets go.
+TEST(PartyFileJournal, ALogHeldByAnotherProgramsReaderIsToldOnceAndCopiedLater)
+{
+    PartyFile file;
+    file.sql(aldric);
+    file.sql("PRAGMA journal_mode=WAL");
+    OtherProgram reader(file.path());
+    ASSERT_EQ(
+        sqlite3_exec(reader.db, "BEGIN; SELECT count(*) FROM Table1", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    store::PartyStore party;
+    std::vector<std::string> told;
+    party.ADOConnection1.setNoticeHandler([&](const std::string& text) { told.push_back(text); });
+    file.open(party);
+    ASSERT_TRUE(party.ADOConnection1.keepsLog());
+    EXPECT_TRUE(told.empty());
+
+    damage(party, 21);
+    const std::string notice =
+        "Another program is reading the party file, so its latest changes are kept for now in '" +
+        file.path() +
+        "-wal' beside it, and a copy of the file alone lacks them; they go into the file once "
+        "the other program lets go of it (a backup made with tavrix-newdb --backup holds them "
+        "already)";
+    EXPECT_EQ(told, std::vector<std::string>{notice});
+    EXPECT_EQ(curHPOfCopy(file, file.folder() / "copy.mdb"), "30");
+    damage(party, 12);
+    EXPECT_EQ(told.size(), 1u) << "told once";
+
+    ASSERT_EQ(sqlite3_exec(reader.db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    damage(party, 11);
+    EXPECT_EQ(curHPOfCopy(file, file.folder() / "copy.mdb"), "11");
+    EXPECT_EQ(told.size(), 1u);
+}

@@ -4,6 +4,10 @@
 // never hangs.
 #include "store/EngineMessage.h"
 #include "store/PartyStore.h"
+#include "store/Statement.h"
+#include "store/Transaction.h"
+#include "tests/support/BoundByPermissions.h"
+#include "tests/support/CrashedStep.h"
 #include "tests/support/ErrorOf.h"
 #include "tests/support/PartyFixture.h"
 
@@ -12,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -68,9 +74,10 @@ TEST(StoredValues, AValueThatDoesNotFitItsFieldIsShownAsStoredAndNeverBlamedOnAn
     }
 }
 
-// The derived fields of a record that holds such a value cannot be computed; that is reported
-// when they are read, and does not keep the record's other fields from being changed.
-TEST(StoredValues, ARecordWhoseDerivedFieldsCannotBeComputedStillTakesChanges)
+// The derived fields of a record that holds such a value are computed without fail, for every
+// row is shown: a weight that cannot be told is none, a text shows the value as stored. The
+// record's other fields change as any record's.
+TEST(StoredValues, ARecordHoldingSuchAValueShowsItsDerivedFieldsAndTakesChanges)
 {
     PartyFile file;
     file.sql("INSERT INTO Table1 (Name, TotalHP, CurHP, cp, sp, gp, pp, ad, PC) "
@@ -79,8 +86,7 @@ TEST(StoredValues, ARecordWhoseDerivedFieldsCannotBeComputedStillTakesChanges)
     file.open(party);
     store::Dataset& roster = party.ADOTable1;
     EXPECT_EQ(roster.fieldByName("cp").displayText(), "4294967303");
-    EXPECT_EQ(errorOf([&] { roster.fieldByName("MoneyWeight").asFloat(); }),
-              "'4294967303' is not a valid integer value");
+    EXPECT_TRUE(roster.fieldByName("MoneyWeight").isNull());
     EXPECT_EQ(errorOf([&] {
                   roster.edit();
                   roster.fieldByName("APoints").setAsInteger(2);
@@ -90,8 +96,11 @@ TEST(StoredValues, ARecordWhoseDerivedFieldsCannotBeComputedStillTakesChanges)
     EXPECT_EQ(file.scalar("SELECT APoints FROM Table1"), "2");
     EXPECT_EQ(file.scalar("SELECT quote(cp) FROM Table1"), "4294967303");
     EXPECT_EQ(roster.fieldByName("APoints").asInteger(), 2);
-    EXPECT_EQ(errorOf([&] { roster.fieldByName("HP").displayText(); }),
-              "'4294967303' is not a valid integer value");
+    EXPECT_TRUE(roster.fieldByName("MoneyWeight").isNull());
+    EXPECT_EQ(roster.fieldByName("HP").displayText(), "30(40) +0");
+    file.sql("UPDATE Table1 SET CurHP = 4294967303");
+    roster.reopen();
+    EXPECT_EQ(roster.fieldByName("HP").displayText(), "4294967303(40) +0");
 }
 
 TEST(StoredValues, ADeleteTakesTheRowOnlyWhileItHoldsWhatWasRead)
@@ -159,6 +168,109 @@ TEST(TimeLimit, AViewOrTriggerThatNeverFinishesFailsWithAClearMessageAndTheProgr
     EXPECT_EQ(errorOf([&] { roster.reopen(); }), "no error");
 }
 
+// The time limit counts time without progress. A statement that keeps returning or writing
+// rows, however slowly, is not stuck and finishes; one that produces nothing is stopped.
+TEST(TimeLimit, AStatementThatProducesRowsSlowlyFinishesAndOneThatSpinsStops)
+{
+    const auto limit = std::chrono::milliseconds(200);
+    PartyFile file;
+    file.sql("INSERT INTO Table1 (Name, PC) VALUES ('Aldric', 1)");
+    store::PartyStore party;
+    file.open(party);
+    party.ADOConnection1.setTimeLimit(limit);
+    // Each row takes half the limit, every row together several times the limit.
+    sqlite3_create_function(
+        party.ADOConnection1.handle(), "slowly", 1, SQLITE_UTF8, nullptr,
+        [](sqlite3_context* context, int, sqlite3_value** value) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            sqlite3_result_value(context, value[0]);
+        },
+        nullptr, nullptr);
+    // Some work of the engine's own after each pause, so that it looks at the time then.
+    const std::string rows =
+        "(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 8) "
+        "SELECT slowly(i) + (WITH RECURSIVE k(j) AS (SELECT 0 UNION ALL SELECT j + 1 FROM k "
+        "WHERE j < 2000 + i) SELECT count(*) FROM k) - 2001 - i AS i FROM n)";
+    const std::string stopped = "The party file took too long to answer (a view or trigger in it "
+                                "does not finish), so the work was stopped and nothing of it was "
+                                "saved";
+
+    // Rows returned slowly: a saved query of eight rows.
+    file.sql("DROP VIEW Weight; CREATE VIEW Weight AS SELECT i AS SumWeight, 'Aldric' AS Name "
+             "FROM " +
+             rows);
+    EXPECT_EQ(errorOf([&] { party.ADOTable4.reopen(); }), "no error");
+    EXPECT_EQ(party.ADOTable4.recordCount(), 8);
+
+    // Rows written slowly: a statement adding eight items.
+    store::Statement insert(party.ADOConnection1, "ADOQuery1");
+    insert.setSql("INSERT INTO Inventory (Name, Item, Weight) SELECT 'Aldric', 'Torch', i FROM " +
+                  rows);
+    EXPECT_EQ(errorOf([&] { insert.execute(); }), "no error");
+    EXPECT_EQ(file.scalar("SELECT count(*) FROM Inventory"), "8");
+
+    // A statement that works on without producing a row is stopped, and writes nothing; so is
+    // one that would produce rows without end, once it has used the limit's processor time.
+    const std::string spinning =
+        "(WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT max(x) FROM c)";
+    insert.setSql("INSERT INTO Inventory (Name, Item, Weight) SELECT 'Aldric', 'Rope', " +
+                  spinning);
+    EXPECT_EQ(errorOf([&] { insert.execute(); }), stopped);
+    EXPECT_EQ(file.scalar("SELECT count(*) FROM Inventory"), "8");
+    file.sql("DROP VIEW Weight; CREATE VIEW Weight AS WITH RECURSIVE c(x) AS (SELECT 1 UNION "
+             "ALL SELECT x + 1 FROM c) SELECT x AS SumWeight, 'Aldric' AS Name FROM c");
+    EXPECT_EQ(errorOf([&] { party.ADOTable4.reopen(); }), stopped);
+}
+
+// A trigger of the party file's own that drops a change without an error (RAISE(IGNORE)) is
+// no other program's doing: the refusal says the file's own rules refused it, the change stays
+// pending, and nothing is written or shown as written.
+TEST(FileRules, AChangeATriggerIgnoresIsReportedAsTheFilesOwnRefusal)
+{
+    const std::string refused = "The party file's own rules (a trigger in it) refused this "
+                                "change, so it was not saved";
+    PartyFile file;
+    file.sql("INSERT INTO Table1 (Name, CurHP, PC) VALUES ('Aldric', 30, 1);"
+             "INSERT INTO Inventory (Name, Item, Weight) VALUES ('Aldric', 'Rope', 5);"
+             "CREATE TRIGGER keepHitPoints BEFORE UPDATE OF CurHP ON Table1 "
+             "BEGIN SELECT RAISE(IGNORE); END;"
+             "CREATE TRIGGER keepItems BEFORE DELETE ON Inventory BEGIN SELECT RAISE(IGNORE); END;"
+             "CREATE TRIGGER noTorches BEFORE INSERT ON Inventory WHEN NEW.Item = 'Torch' "
+             "BEGIN SELECT RAISE(IGNORE); END;");
+    store::PartyStore party;
+    file.open(party);
+    const std::string before = file.contents();
+    auto& roster = party.ADOTable1;
+    auto& items = party.ADOTable3;
+
+    roster.edit();
+    roster.fieldByName("CurHP").setAsInteger(25);
+    EXPECT_EQ(errorOf([&] { roster.post(); }), "ADOTable1: " + refused);
+    EXPECT_EQ(roster.state(), store::DatasetState::Edit);
+    EXPECT_EQ(roster.fieldByName("CurHP").asInteger(), 25);
+    roster.cancel();
+
+    EXPECT_EQ(errorOf([&] { items.deleteRecord(); }), "ADOTable3: " + refused);
+    EXPECT_EQ(items.recordCount(), 1);
+
+    EXPECT_EQ(errorOf([&] {
+                  items.appendValues({store::Value("Aldric"), store::Value("Torch"),
+                                      store::Value(std::int32_t{1})});
+              }),
+              "ADOTable3: " + refused);
+    EXPECT_EQ(items.recordCount(), 1) << "no record shown that the file does not hold";
+    EXPECT_EQ(file.contents(), before);
+
+    // Another program's change is still said to be one.
+    file.sql("DROP TRIGGER keepHitPoints; UPDATE Table1 SET CurHP = 28");
+    roster.edit();
+    roster.fieldByName("CurHP").setAsInteger(25);
+    EXPECT_EQ(errorOf([&] { roster.post(); }),
+              "ADOTable1: The record was changed or deleted by another program since it was "
+              "read, so this change was not saved; press F5 (Reload) or Esc in the roster to "
+              "drop it and read the record again");
+}
+
 TEST(EngineMessages, SayWhatTheMasterCanDo)
 {
     const std::string path = "/games/Mirel.mdb";
@@ -166,6 +278,7 @@ TEST(EngineMessages, SayWhatTheMasterCanDo)
         int code, systemError;
         const char* engine;
         std::string expected;
+        store::Attempt attempt = store::Attempt::Writing;
     };
     const Case cases[] = {
         {SQLITE_FULL, 0, "database or disk is full",
@@ -181,8 +294,21 @@ TEST(EngineMessages, SayWhatTheMasterCanDo)
          "'/games/Mirel.mdb' is read-only, or lies in a folder that cannot be written, so the "
          "change was not saved"},
         {SQLITE_BUSY, 0, "database is locked",
-         "Another program is using the party file, so the change could not be saved yet; it is "
-         "kept and will be tried again with the next save"},
+         "Another program is using the party file, so nothing was saved; close the other "
+         "program and try again"},
+        {SQLITE_BUSY, 0, "database is locked",
+         "Another program holds the party file locked, so it could not be read; close the other "
+         "program and start Tavrix again",
+         store::Attempt::Reading},
+        {SQLITE_READONLY, 0, "attempt to write a readonly database",
+         "'/games/Mirel.mdb' is read-only, or lies in a folder that cannot be written, so it "
+         "could not be read; open the party where its folder can be written",
+         store::Attempt::Reading},
+        {SQLITE_READONLY_ROLLBACK, 0, "attempt to write a readonly database",
+         "'/games/Mirel.mdb' holds a step that a crash interrupted, which can be taken back only "
+         "where its folder can be written, so the party is not shown here; open the party where "
+         "its folder can be written",
+         store::Attempt::Reading},
         {SQLITE_CONSTRAINT_CHECK, 0, "CHECK constraint failed: Name IS NULL OR length(Name) <= 255",
          "Name is longer than 255 characters, so the change was not saved"},
         {SQLITE_CONSTRAINT_NOTNULL, 0, "NOT NULL constraint failed: Table1.Name",
@@ -190,7 +316,8 @@ TEST(EngineMessages, SayWhatTheMasterCanDo)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.engine);
-        EXPECT_EQ(store::engineMessage(c.code, c.systemError, c.engine, path), c.expected);
+        EXPECT_EQ(store::engineMessage(c.code, c.systemError, c.engine, path, c.attempt),
+                  c.expected);
     }
 }
 
@@ -205,6 +332,90 @@ TEST(EngineMessages, ANameTooLongIsRefusedInWordsThroughTheDataset)
     EXPECT_EQ(errorOf([&] { party.ADOTable1.post(); }),
               "Name is longer than 255 characters, so the change was not saved");
     EXPECT_EQ(file.scalar("SELECT Name FROM Table1"), "Aldric");
+}
+
+// Another program holding the party file locked: what is refused says what happened and what
+// the master can do, and promises nothing that does not happen.
+TEST(EngineMessages, ALockSaysWhatHappenedWhereverItIsMet)
+{
+    PartyFile file;
+    file.sql("INSERT INTO Table1 (Name, CurHP, PC) VALUES ('Aldric', 30, 1), ('Brynn', 20, 1)");
+    store::PartyStore party;
+    file.open(party);
+    const std::string before = file.contents();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.path().c_str(), &other), SQLITE_OK);
+
+    // A step (a group action) refused by a write lock: nothing of it is kept.
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    auto& roster = party.ADOTable1;
+    const std::string step = errorOf([&] {
+        store::runStep(
+            party.ADOConnection1,
+            [&] {
+                for (int recNo = 0; recNo < roster.recordCount(); ++recNo) {
+                    roster.moveTo(recNo);
+                    roster.edit();
+                    roster.fieldByName("CurHP").setAsInteger(1);
+                    roster.post();
+                }
+            },
+            [&] { roster.reopen(); });
+    });
+    EXPECT_EQ(step, "Another program is using the party file, so nothing was saved; close the "
+                    "other program and try again");
+    EXPECT_EQ(roster.state(), store::DatasetState::Browse);
+    EXPECT_EQ(file.contents(), before);
+
+    // One record's change refused by the same lock stays pending, and says how it is saved.
+    roster.edit();
+    roster.fieldByName("CurHP").setAsInteger(25);
+    EXPECT_EQ(errorOf([&] { roster.post(); }),
+              "Another program is using the party file, so the change could not be saved yet; it "
+              "is kept: close the other program, and the next action or move in the roster "
+              "saves it (F5 drops it)");
+    EXPECT_EQ(roster.state(), store::DatasetState::Edit);
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(errorOf([&] { roster.post(); }), "no error");
+
+    // Start-up under a lock that keeps every reader out: nothing was changed, nothing is kept.
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store::PartyStore second;
+    EXPECT_EQ(errorOf([&] { file.open(second); }),
+              "Could not open '" + file.path() +
+                  "': Another program holds the party file locked, so it could not be read; "
+                  "close the other program and start Tavrix again");
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+}
+
+// A step a crash left in the party file, in a folder that cannot be written: the step cannot be
+// taken back there, and the start says so, not that a change was not saved.
+TEST(EngineMessages, AStepLeftByACrashInAFolderThatCannotBeWrittenSaysWhereToOpenIt)
+{
+    PartyFile file;
+    file.sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+             "INSERT INTO Table1 (Name, CurHP, PC) SELECT 'Hero ' || i, 30, 1 FROM n");
+    testing_support::leaveStepInterrupted(file.path(), "UPDATE Table1 SET CurHP = 1");
+    namespace fs = std::filesystem;
+    fs::permissions(file.folder(), fs::perms::owner_read | fs::perms::owner_exec);
+    std::string error;
+    {
+        testing_support::BoundByPermissions asAnyUser;
+        store::PartyStore party;
+        error = errorOf([&] { file.open(party); });
+    }
+    fs::permissions(file.folder(), fs::perms::owner_all);
+    EXPECT_EQ(error, "Could not open '" + file.path() + "': '" + file.path() +
+                         "' holds a step that a crash interrupted, which can be taken back only "
+                         "where its folder can be written, so the party is not shown here; open "
+                         "the party where its folder can be written");
+
+    // Where it can be written, the start takes the step back.
+    store::PartyStore party;
+    EXPECT_EQ(errorOf([&] { file.open(party); }), "no error");
+    EXPECT_FALSE(fs::exists(file.path() + "-journal"));
+    EXPECT_EQ(file.scalar("SELECT count(*) FROM Table1 WHERE CurHP = 30"), "300");
 }
 
 } // namespace

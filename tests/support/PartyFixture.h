@@ -44,6 +44,10 @@ private:
     std::string path_;
 };
 
+// The first column of the first row of a query on any party file, opened read-only by itself
+// ("unreadable" when it cannot be read).
+std::string scalarOf(const std::filesystem::path& file, const std::string& query);
+
 // A new empty folder under the system's temporary folder, removed with the object.
 class TempFolder {
 public:

@@ -108,10 +108,12 @@ protected:
     std::optional<fs::path> firstStart(const fs::path& folder, const char* answer)
     {
         AnswerFirstStart answering(answer);
-        auto start = launcher::preparePartyFolder(folder, launcher::installedProgram(bin("tavrix")),
-                                                  launcher::askFirstStart);
+        const auto start = launcher::preparePartyFolder(
+            folder, launcher::installedProgram(bin("tavrix")), launcher::conversationWithMaster());
         EXPECT_TRUE(answering.seen.shown);
-        return start;
+        if (!start) return std::nullopt;
+        EXPECT_EQ(start->program, start->startedBy);
+        return start->startedBy;
     }
 
     // Starts the installed launcher under strace, waits until the program has `party` open,

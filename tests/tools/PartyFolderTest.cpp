@@ -3,10 +3,16 @@
 #include "tools/PartyFolder.h"
 #include "tools/FirstStartQuestion.h"
 
+#include "actions/HitPoints.h"
+#include "store/ConnectionString.h"
 #include "store/Error.h"
 #include "store/PartySchema.h"
+#include "store/PartyStore.h"
+#include "tests/support/BoundByPermissions.h"
+#include "tests/support/CrashedStep.h"
 #include "tests/support/ErrorOf.h"
 #include "tests/support/PartyFixture.h"
+#include "tests/support/RealMessageBoxes.h"
 #include "tests/tools/LauncherSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +20,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace fs = std::filesystem;
@@ -39,6 +46,17 @@ struct PartyFolder : ::testing::Test {
     {
         ADD_FAILURE() << "asked about a folder that has a party";
         return FirstStart::Cancel;
+    }
+    // The launcher's conversation, asking as given and keeping what it told.
+    std::vector<std::string> told;
+    launcher::Conversation asking(std::function<FirstStart(const fs::path&)> ask)
+    {
+        return {std::move(ask), [this](const std::string& text) { told.push_back(text); }};
+    }
+    std::optional<launcher::Start> prepare(const fs::path& where,
+                                           std::function<FirstStart(const fs::path&)> ask)
+    {
+        return launcher::preparePartyFolder(where, program, asking(std::move(ask)));
     }
     static ino_t inodeOf(const fs::path& path)
     {
@@ -73,7 +91,7 @@ TEST_F(PartyFolder, TheFirstStartAsksAndMakesThePartyChosen)
         SCOPED_TRACE(c.answer);
         fs::remove_all(folder.parent_path());
         AnswerFirstStart answer(c.answer);
-        const auto start = launcher::preparePartyFolder(folder, program, launcher::askFirstStart);
+        const auto start = prepare(folder, launcher::askFirstStart);
 
         const testing_support::FirstStartSeen& seen = answer.seen;
         ASSERT_TRUE(seen.shown);
@@ -91,8 +109,10 @@ TEST_F(PartyFolder, TheFirstStartAsksAndMakesThePartyChosen)
             continue;
         }
         ASSERT_TRUE(start);
-        EXPECT_EQ(*start, folder / "Tavrix");
+        EXPECT_EQ(start->startedBy, folder / "Tavrix");
+        EXPECT_EQ(start->program, folder / "Tavrix");
         EXPECT_EQ(rosterSize(folder / "Mirel.mdb"), c.roster);
+        EXPECT_TRUE(told.empty());
         EXPECT_EQ(fs::read_symlink(folder / "Tavrix"), program);
     }
 }
@@ -103,9 +123,9 @@ TEST_F(PartyFolder, AFolderWithAPartyIsNotAskedAboutAndKeepsItsParty)
     store::createPartyFile((folder / "Mirel.mdb").string(), true);
     const auto before = testing_support::fileBytes(folder / "Mirel.mdb");
 
-    const auto start = launcher::preparePartyFolder(folder, program, neverAsked);
+    const auto start = prepare(folder, neverAsked);
     ASSERT_TRUE(start);
-    EXPECT_EQ(fs::read_symlink(*start), program);
+    EXPECT_EQ(fs::read_symlink(start->program), program);
     EXPECT_EQ(testing_support::fileBytes(folder / "Mirel.mdb"), before);
 }
 
@@ -127,13 +147,13 @@ TEST_F(PartyFolder, AStaleLinkIsMendedAndAGoodOneLeftAlone)
         SCOPED_TRACE(c.what);
         fs::remove(folder / "Tavrix");
         if (!c.target.empty()) fs::create_symlink(c.target, folder / "Tavrix");
-        ASSERT_TRUE(launcher::preparePartyFolder(folder, program, neverAsked));
+        ASSERT_TRUE(prepare(folder, neverAsked));
         EXPECT_EQ(fs::read_symlink(folder / "Tavrix"), program);
         // Nothing left over from making the link.
         EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
     }
     const ino_t good = inodeOf(folder / "Tavrix");
-    ASSERT_TRUE(launcher::preparePartyFolder(folder, program, neverAsked));
+    ASSERT_TRUE(prepare(folder, neverAsked));
     EXPECT_EQ(inodeOf(folder / "Tavrix"), good) << "a good link is not written again";
 }
 
@@ -144,29 +164,65 @@ TEST_F(PartyFolder, FilesThatAreNotWhatTheLauncherMakesAreKeptAndReported)
     store::createPartyFile((folder / "Mirel.mdb").string());
     std::ofstream(folder / "Tavrix") << "an old copy";
     EXPECT_EQ(
-        testing_support::errorOf(
-            [&] { launcher::preparePartyFolder(folder, program, neverAsked); }),
+        testing_support::errorOf([&] { prepare(folder, neverAsked); }),
         "'" + (folder / "Tavrix").string() +
             "' is not a link to the installed Tavrix. Move it out of the folder and start again.");
     EXPECT_EQ(testing_support::fileBytes(folder / "Tavrix"), "an old copy");
 
     // A party file named as the folder.
-    EXPECT_EQ(testing_support::errorOf(
-                  [&] { launcher::preparePartyFolder(folder / "Mirel.mdb", program, neverAsked); }),
+    EXPECT_EQ(testing_support::errorOf([&] { prepare(folder / "Mirel.mdb", neverAsked); }),
               "'" + (folder / "Mirel.mdb").string() + "' is not a folder.");
 }
 
-TEST_F(PartyFolder, ARelativeFolderIsTakenFromTheWorkingFolder)
+// A relative folder is the working folder's, shown in the question as the file system
+// resolves it, and nothing is made on the way to it.
+TEST_F(PartyFolder, ARelativeFolderIsShownNormalisedAndMakesNoStrayFolder)
 {
+    const char* const written[] = {"campaigns/eberron", "./campaigns/x/../eberron/",
+                                   "stray/one/../../campaigns/./eberron"};
     const fs::path before = fs::current_path();
     fs::current_path(temp.path());
-    AnswerFirstStart answer("Start with an empty party");
-    const auto start =
-        launcher::preparePartyFolder("campaigns/eberron", program, launcher::askFirstStart);
+    for (const char* path : written) {
+        SCOPED_TRACE(path);
+        fs::remove_all(temp.path() / "campaigns");
+        AnswerFirstStart answer("Start with an empty party");
+        const auto start = prepare(path, launcher::askFirstStart);
+        ASSERT_TRUE(start);
+        EXPECT_EQ(start->startedBy, folder / "Tavrix");
+        EXPECT_TRUE(
+            answer.seen.text.contains(QString::fromStdString("in " + folder.string() + " yet")))
+            << answer.seen.text.toStdString();
+        EXPECT_TRUE(fs::exists(folder / "Mirel.mdb"));
+        // Only the campaign's folder and the installation: no "x", no "stray".
+        std::vector<std::string> made;
+        for (const auto& entry : fs::recursive_directory_iterator(temp.path()))
+            if (entry.is_directory()) made.push_back(entry.path().lexically_relative(temp.path()));
+        std::sort(made.begin(), made.end());
+        EXPECT_EQ(made, (std::vector<std::string>{"campaigns", "campaigns/eberron", "install",
+                                                  "install/bin"}));
+    }
     fs::current_path(before);
-    ASSERT_TRUE(start);
-    EXPECT_TRUE(start->is_absolute());
-    EXPECT_TRUE(fs::exists(folder / "Mirel.mdb"));
+}
+
+// Two launches on one new folder, each asked before the other answered: the one answering
+// second opens the party the first made, whole, whatever it chose.
+TEST_F(PartyFolder, ASecondLaunchRacingTheFirstOpensThePartyTheFirstMade)
+{
+    std::optional<launcher::Start> first;
+    const auto second = prepare(folder, [&](const fs::path&) {
+        first = prepare(folder, [](const fs::path&) { return FirstStart::EmptyParty; });
+        return FirstStart::SampleParty;
+    });
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->startedBy, first->startedBy);
+    EXPECT_EQ(rosterSize(folder / "Mirel.mdb"), 0) << "the first launch's empty party";
+    // Nothing left over from the party the second launch began.
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Mirel.mdb", "Tavrix"}));
 }
 
 TEST(PartyFolderDefault, IsTheUsersDataFolder)
@@ -199,16 +255,152 @@ TEST(PartyFolderProgram, IsTheOneBesideTheLauncher)
     EXPECT_EQ(launcher::installedProgram(bin.path() / "tavrix"), bin.path() / "Tavrix");
 }
 
-TEST_F(PartyFolder, AFolderThatCannotBeWrittenIsReported)
+// The party's folder, or its file alone, protected against writing by the master, as any user
+// (root included) finds it.
+struct ProtectedParty {
+    const char* what;
+    bool folderProtected;
+    const char* link; // "good", "none" or "stale"
+    const char* reason;
+};
+
+class PartyThatCannotBeWritten : public PartyFolder,
+                                 public ::testing::WithParamInterface<ProtectedParty> {};
+
+TEST_P(PartyThatCannotBeWritten, OpensReadOnlyAfterTheLauncherSaysSoInItsOwnWindow)
 {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes in any folder";
+    const ProtectedParty& c = GetParam();
     fs::create_directories(folder);
-    store::createPartyFile((folder / "Mirel.mdb").string());
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-    const std::string error = testing_support::errorOf(
-        [&] { launcher::preparePartyFolder(folder, program, neverAsked); });
+    store::createPartyFile((folder / "Mirel.mdb").string(), true);
+    if (std::string(c.link) == "good") fs::create_symlink(program, folder / "Tavrix");
+    if (std::string(c.link) == "stale") fs::create_symlink("/usr/games/Tavrix", folder / "Tavrix");
+    const std::string party = testing_support::fileBytes(folder / "Mirel.mdb");
+    if (c.folderProtected)
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    else
+        fs::permissions(folder / "Mirel.mdb", fs::perms::owner_read);
+
+    std::optional<launcher::Start> start;
+    testing_support::RealMessageBoxes boxes;
+    {
+        testing_support::BoundByPermissions asAnyUser;
+        start = launcher::preparePartyFolder(folder, program, {neverAsked, launcher::tellMaster});
+    }
+    const std::string notice = "The party in '" + folder.string() +
+                               "' can be looked at but not changed here: " + c.reason +
+                               ". To change it, copy the folder where you can write and start "
+                               "Tavrix there.";
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text.toStdString(), notice);
+    EXPECT_EQ(boxes.shown[0].title, "Tavrix");
+    EXPECT_TRUE(boxes.shown[0].hadFocus);
+    ASSERT_TRUE(start);
+    // Started by a path in the party's folder, through the folder's link where it holds a
+    // good one, else by the installed program itself: nothing is made anywhere for it.
+    EXPECT_EQ(start->startedBy, folder / "Tavrix");
+    EXPECT_EQ(start->program,
+              c.folderProtected && std::string(c.link) != "good" ? program : folder / "Tavrix");
+    if (c.folderProtected) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename());
+        EXPECT_EQ(names.size(), std::string(c.link) == "none" ? 1u : 2u);
+    }
+
+    // The program, started so, shows the party and refuses its changes as read-only.
+    {
+        testing_support::BoundByPermissions asAnyUser;
+        store::PartyStore store;
+        store.ADOConnection1.setConnectionString(
+            store::connectionStringFor(start->startedBy.string()));
+        store.ADOConnection1.setConnected(true);
+        store.openAll();
+        EXPECT_TRUE(store.ADOConnection1.readOnly());
+        EXPECT_GT(store.ADOTable1.recordCount(), 0);
+        EXPECT_NE(testing_support::errorOf([&] {
+                      actions::applyHitPoints(store.ADOTable1, {"5", "", ""});
+                  }).find("so the change was not saved"),
+                  std::string::npos);
+    }
     fs::permissions(folder, fs::perms::owner_all);
-    EXPECT_EQ(error, "Cannot make the link '" + (folder / "Tavrix").string() +
-                         "' to the program: Permission denied.");
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    fs::permissions(folder / "Mirel.mdb", fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(testing_support::fileBytes(folder / "Mirel.mdb"), party);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Launcher, PartyThatCannotBeWritten,
+    ::testing::Values(
+        ProtectedParty{"FolderWithItsLink", true, "good", "its folder cannot be written"},
+        ProtectedParty{"FolderWithoutALink", true, "none", "its folder cannot be written"},
+        ProtectedParty{"FolderWithAStaleLink", true, "stale", "its folder cannot be written"},
+        ProtectedParty{"FileReadOnly", false, "good", "the party file is read-only"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(PartyFolder, AnEmptyFolderThatCannotBeWrittenIsRefusedBeforeTheQuestion)
+{
+    fs::create_directories(folder);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    struct Case {
+        fs::path asked;
+        fs::path cannotBeWritten;
+    };
+    const Case cases[] = {
+        {folder, folder},                      // the folder itself, empty
+        {folder / "new" / "campaign", folder}, // a folder to be made in it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked.string());
+        std::string error;
+        {
+            testing_support::BoundByPermissions asAnyUser;
+            error = testing_support::errorOf([&] { prepare(c.asked, neverAsked); });
+        }
+        EXPECT_EQ(error, "Cannot start a new party in '" + c.asked.string() + "': '" +
+                             c.cannotBeWritten.string() + "' cannot be written.");
+        EXPECT_TRUE(fs::is_empty(folder));
+    }
+    fs::permissions(folder, fs::perms::owner_all);
+}
+
+// A party a crash left in the middle of a step: the launcher says it is finishing the step,
+// takes it back, and the program starts on the party as it was before the step.
+TEST_F(PartyFolder, AStepLeftByACrashIsFinishedAfterSayingSo)
+{
+    fs::create_directories(folder);
+    const std::string party = (folder / "Mirel.mdb").string();
+    store::createPartyFile(party, true);
+    fs::create_symlink(program, folder / "Tavrix");
+    const std::string before = testing_support::fileBytes(party);
+    testing_support::leaveStepInterrupted(party, "UPDATE Table1 SET CurHP = CurHP - 7, "
+                                                 "Name = Name || ' the Crashed'");
+    ASSERT_TRUE(fs::exists(party + "-journal"));
+    ASSERT_NE(testing_support::fileBytes(party), before);
+
+    // In a folder that cannot be written the step cannot be taken back: said so, nothing told.
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    {
+        testing_support::BoundByPermissions asAnyUser;
+        EXPECT_EQ(testing_support::errorOf([&] { prepare(folder, neverAsked); }),
+                  "The party in '" + folder.string() +
+                      "' holds a step that a crash interrupted, which can be taken back only "
+                      "where its folder can be written. Copy the folder, with "
+                      "'Mirel.mdb-journal', where you can write and start Tavrix there.");
+    }
+    EXPECT_TRUE(told.empty());
+    fs::permissions(folder, fs::perms::owner_all);
+
+    ASSERT_TRUE(prepare(folder, neverAsked));
+    EXPECT_EQ(told,
+              (std::vector<std::string>{
+                  "Tavrix was stopped in the middle of a step on the party in '" + folder.string() +
+                  "' (a crash or a power cut). It is finishing that step now: what of it "
+                  "was written is taken back, so the party is as it was before it."}));
+    EXPECT_FALSE(fs::exists(party + "-journal"));
+    EXPECT_EQ(testing_support::fileBytes(party).substr(100), before.substr(100))
+        << "every page but the header as before the step";
+
+    // The next start finds nothing to finish.
+    told.clear();
+    ASSERT_TRUE(prepare(folder, neverAsked));
+    EXPECT_TRUE(told.empty());
 }
