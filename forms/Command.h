@@ -10,7 +10,8 @@ enum class RosterMenu { None, History, Windows };
 
 // One command of the main window, declared once. The action made from it runs the handler; the
 // button of the layout that it names runs the action, keeping its own caption and look; its keys
-// work in each window of the program; and the roster's context menu shows it where it says.
+// work in each window of the program; and the roster's and the player view's context menus show
+// it where it says.
 struct Command {
     const char* name;    // what it does, and the action's object name: "GroupExtendedRest"
     const char* text;    // what it is called, and what a menu item made from it says
@@ -24,6 +25,7 @@ struct Command {
     // no step of its own: it moves in the history, records its own step, or writes nothing.
     const char* step;
     RosterMenu menu = RosterMenu::None;
+    bool playerViewMenu = false; // the player view's context menu shows it too
 };
 
 } // namespace forms

@@ -69,6 +69,17 @@ std::vector<PlayerEntry> inTurnOrder(std::vector<PlayerEntry> entries, const Tur
 
 } // namespace
 
+std::vector<PlayerEntry> playerViewEntries(const Roster& roster, const TurnTracker& turns)
+{
+    std::vector<PlayerEntry> entries;
+    if (roster.dataset() && roster.dataset()->active()) {
+        entries.reserve(roster.records().size());
+        for (const actions::Character& character : roster.records())
+            entries.push_back(playerEntryOf(character));
+    }
+    return inTurnOrder(std::move(entries), turns);
+}
+
 PlayerView::PlayerView(Roster& roster, TurnTracker& turns, QWidget* owner)
     : QWidget(owner, Qt::Window), roster_(roster), turns_(turns),
       ui_(std::make_unique<Ui::PlayerView>()), model_(new PlayerViewModel(this)),
@@ -184,14 +195,8 @@ void PlayerView::follow()
         return;
     }
     stale_ = false;
-    std::vector<PlayerEntry> entries;
-    if (roster_.dataset() && roster_.dataset()->active()) {
-        entries.reserve(roster_.records().size());
-        for (const actions::Character& character : roster_.records())
-            entries.push_back(playerEntryOf(character));
-    }
     ui_->RoundLabel->setText(turns_.roundText());
-    if (model_->setEntries(inTurnOrder(std::move(entries), turns_))) fitType();
+    if (model_->setEntries(playerViewEntries(roster_, turns_))) fitType();
     showCurrentTurn();
 }
 

@@ -28,6 +28,10 @@ class PlayerViewModel;
 class Roster;
 class TurnTracker;
 
+// What the player view shows: every record of the roster in the order of the turns, those of the
+// current turn marked. The devices at the table are sent the same.
+std::vector<PlayerEntry> playerViewEntries(const Roster& roster, const TurnTracker& turns);
+
 class PlayerView : public QWidget {
     Q_OBJECT
 

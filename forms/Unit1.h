@@ -25,6 +25,7 @@ struct Command;
 class EncounterLog;
 class PlayerView;
 class Roster;
+class ShareWindow;
 class TurnOrder;
 class TurnTracker;
 } // namespace forms
@@ -116,6 +117,9 @@ public:
     // The player view for a screen facing the players.
     void PlayerViewClick();
     forms::PlayerView* playerView() const; // the one player view, once opened
+    // The players follow the fight on their own devices.
+    void ShareWithTableClick();
+    forms::ShareWindow* shareWindow() const; // the one share window, once opened
     // Turns and rounds: the turn order window, Next Turn.
     void TurnOrderClick();
     void NextTurnClick();
@@ -150,6 +154,7 @@ private:
     std::string stepName(const forms::Command& command) const; // "Damage 7 on Aria"
     // Another window of the program answers the commands' keys as this one does.
     void shareCommandsWith(QWidget* window);
+    void givePlayerViewMenu(QWidget* view); // its context menu, of the commands it offers
     void setUpHistory();
     void forEachPlayerCharacter(void (TForm1::*personalAction)());
     void moveInHistory(bool undoing);
@@ -166,6 +171,7 @@ private:
     QSize designSize_;
     QPointer<forms::EncounterLog> encounterLog_;
     QPointer<forms::PlayerView> playerView_;
+    QPointer<forms::ShareWindow> shareWindow_;
     QPointer<forms::TurnOrder> turnOrder_;
     QList<QAction*> keyedCommands_; // the commands that have keys, for every window
     std::vector<store::Subscription> settleWhenBrowsing_; // a posted record is a step at once

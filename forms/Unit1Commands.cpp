@@ -87,6 +87,8 @@ const Command commands[] = {
      RosterMenu::Windows},
     {"PlayerView", "Player View...", "Ctrl+Shift+P", nullptr, &TForm1::PlayerViewClick, nullptr,
      RosterMenu::Windows},
+    {"ShareWithTable", "Share with the Table...", "Ctrl+Shift+S", nullptr,
+     &TForm1::ShareWithTableClick, nullptr, RosterMenu::Windows, true},
     {"NextTurn", "Next Turn", "Ctrl+N", nullptr, &TForm1::NextTurnClick, nullptr},
 };
 
@@ -150,6 +152,17 @@ QAction* TForm1::command(const char* name) const
 void TForm1::shareCommandsWith(QWidget* window)
 {
     window->addActions(keyedCommands_);
+}
+
+void TForm1::givePlayerViewMenu(QWidget* view)
+{
+    auto* menu = new QMenu(view);
+    menu->setObjectName(QStringLiteral("PlayerViewMenu"));
+    for (const Command& c : commands)
+        if (c.playerViewMenu) menu->addAction(command(c.name));
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, menu,
+            [view, menu](const QPoint& at) { menu->popup(view->mapToGlobal(at)); });
 }
 
 void TForm1::runCommand(const Command& command)

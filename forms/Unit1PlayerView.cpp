@@ -1,4 +1,5 @@
-// The main window's player view: one per program, opened again where it was.
+// The main window's player view: one per program, opened again where it was. Its context menu
+// offers the commands the table says, sharing it with the table among them.
 
 #include "forms/Unit1.h"
 
@@ -14,6 +15,7 @@ void TForm1::PlayerViewClick()
         [this] {
             auto* view = new forms::PlayerView(*roster_, *turnTracker_, this);
             shareCommandsWith(view);
+            givePlayerViewMenu(view);
             return view;
         },
         ui::Activation::KeepFocus);

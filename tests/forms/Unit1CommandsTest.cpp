@@ -71,7 +71,8 @@ TEST_F(MainWindowCommands, TheRostersMenuIsMadeOfTheCommands)
     EXPECT_EQ(items,
               (QStringList{"Undo Undo Ctrl+Z", "Redo Redo Ctrl+Y", "-",
                            "EncounterLog Encounter Log... Ctrl+L", "TurnOrder Turn Order... Ctrl+T",
-                           "PlayerView Player View... Ctrl+Shift+P"}));
+                           "PlayerView Player View... Ctrl+Shift+P",
+                           "ShareWithTable Share with the Table... Ctrl+Shift+S"}));
     EXPECT_EQ(window->command("Redo")->shortcuts(),
               (QList<QKeySequence>{QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}));
 }
