@@ -1,5 +1,6 @@
 #include "actions/Character.h"
 
+#include "actions/Health.h"
 #include "actions/StoredValues.h"
 #include "store/Dataset.h"
 #include "store/PartyStore.h"
@@ -25,11 +26,21 @@ struct Fields {
         c.id = integerOr(id.value(), 0);
         c.name = name.value().displayText();
         c.initiative = initiative.value();
-        c.pc = booleanOr(pc.value(), false);
-        c.hitPoints = {integerOr(current.value(), 0), integerOr(temporary.value(), 0),
-                       integerOr(total.value(), 0)};
+        const auto integer = [&c](const store::Field& field) {
+            const std::optional<std::int32_t> read = integerOf(field.value());
+            c.readable = c.readable && read;
+            return read.value_or(0);
+        };
+        const auto boolean = [&c](const store::Field& field) {
+            const std::optional<bool> read = booleanOf(field.value());
+            c.readable = c.readable && read;
+            return read.value_or(false);
+        };
+        c.pc = boolean(pc);
+        c.hitPoints = {integer(current), integer(temporary), integer(total)};
+        c.down = isDown(current.value());
         for (std::size_t i = 0; i < conditions.size() && i < conditionCount; ++i)
-            c.conditions[i] = booleanOr(conditions[i].value(), false);
+            c.conditions[i] = boolean(conditions[i]);
         return c;
     }
     store::Field id, name, initiative, pc, current, temporary, total;
@@ -40,7 +51,7 @@ struct Fields {
 
 Combatant Character::combatant() const
 {
-    return {id, name, initiative, !pc, hitPoints.current <= 0};
+    return {id, name, initiative, !pc, down};
 }
 
 std::vector<Character> readCharacters(store::Dataset& roster)
@@ -53,6 +64,15 @@ std::vector<Character> readCharacters(store::Dataset& roster)
 Character readCharacter(store::Dataset& roster)
 {
     return Fields(roster).read();
+}
+
+std::vector<Combatant> combatantsOf(const std::vector<Character>& characters)
+{
+    std::vector<Combatant> combatants;
+    combatants.reserve(characters.size());
+    for (const Character& c : characters)
+        combatants.push_back(c.combatant());
+    return combatants;
 }
 
 } // namespace actions

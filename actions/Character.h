@@ -24,6 +24,10 @@ struct Character {
     bool pc = false;         // PC true; false or without a value is an NPC
     HitPoints hitPoints;     // each without a value read as 0, as Apply reads them
     ConditionTicks conditions{};
+    // False when a hit point value, PC or a condition holds what is no number or truth (another
+    // program wrote it): what the character's numbers say cannot be told.
+    bool readable = true;
+    bool down = false; // by the one rule of Health.h, read from the stored CurHP
 
     bool ticked(Condition condition) const
     {
@@ -41,5 +45,8 @@ std::vector<Character> readCharacters(store::Dataset& roster);
 
 // The record the roster presents now, its pending change included.
 Character readCharacter(store::Dataset& roster);
+
+// The characters as the turn order sees them.
+std::vector<Combatant> combatantsOf(const std::vector<Character>& characters);
 
 } // namespace actions

@@ -4,11 +4,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
-
-namespace store {
-class Dataset;
-}
 
 namespace actions {
 
@@ -18,16 +13,9 @@ struct Combatant {
     std::string name;
     store::Value initiative; // as stored; a field without a value sorts after every number
     bool npc = false;        // PC false or without a value
-    bool down = false;       // down by the game's rule (Health.h); no hit points count as 0
+    bool down = false;       // down by the one rule of Health.h
 
     friend bool operator==(const Combatant&, const Combatant&) = default;
 };
-
-// The roster's stored records in its current record order (a record being inserted, which is
-// no character yet, is left out).
-std::vector<Combatant> readCombatants(store::Dataset& roster);
-
-// The record the roster presents now (the current one, its pending change included).
-Combatant readCombatant(store::Dataset& roster);
 
 } // namespace actions

@@ -1,5 +1,6 @@
 #include "actions/Health.h"
 
+#include "actions/StoredValues.h"
 #include "store/Dataset.h"
 #include "store/Error.h"
 
@@ -8,6 +9,12 @@ namespace actions {
 bool isDown(std::int32_t current)
 {
     return current <= 0;
+}
+
+bool isDown(const store::Value& current)
+{
+    const std::optional<std::int32_t> hitPoints = integerOf(current);
+    return hitPoints && isDown(*hitPoints);
 }
 
 Health standingOf(std::int32_t current, std::int32_t total)

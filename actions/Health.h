@@ -6,7 +6,8 @@
 
 namespace store {
 class Dataset;
-}
+class Value;
+} // namespace store
 
 namespace actions {
 
@@ -18,8 +19,12 @@ enum class Health {
 };
 
 // The game's rule, and the one rule for "down" wherever the encounter shows it (the turn order,
-// the player view): at 0 hit points or below a character is down, whatever its maximum.
+// the player view, the encounter's rules): at 0 hit points or below a character is down,
+// whatever its maximum.
 bool isDown(std::int32_t current);
+// The same for a stored CurHP: without a value it is 0, so down; a value that is no 32-bit whole
+// number (another program wrote it) cannot be told, and counts as standing.
+bool isDown(const store::Value& current);
 
 // How a character stands in the game: down by the rule above; otherwise healthy above half
 // its maximum and bloodied at half or below. The word the player view shows for an NPC.

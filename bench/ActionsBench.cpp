@@ -3,6 +3,7 @@
 // transaction on the same kind of file with the same settings. Compare the two times per
 // iteration.
 
+#include "actions/Character.h"
 #include "actions/GroupActions.h"
 #include "actions/Rests.h"
 #include "actions/TurnOrder.h"
@@ -46,8 +47,8 @@ void BM_GroupExtendedRest(benchmark::State& state)
 }
 BENCHMARK(BM_GroupExtendedRest)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// What the turn order costs each time the roster changes: the 1,000 records read from the
-// roster, and the order built again from them.
+// What the roster model costs each time the roster changes: the 1,000 records read, as the turn
+// order and the player view see them.
 void BM_TurnOrderReadRoster(benchmark::State& state)
 {
     testing_support::PartyFile file;
@@ -55,7 +56,7 @@ void BM_TurnOrderReadRoster(benchmark::State& state)
     store::PartyStore party;
     file.open(party);
     for (auto _ : state)
-        benchmark::DoNotOptimize(actions::readCombatants(party.ADOTable1));
+        benchmark::DoNotOptimize(actions::readCharacters(party.ADOTable1));
 }
 BENCHMARK(BM_TurnOrderReadRoster)->Unit(benchmark::kMicrosecond);
 
@@ -65,7 +66,8 @@ void BM_TurnOrderUpdate(benchmark::State& state)
     fillParty(file);
     store::PartyStore party;
     file.open(party);
-    const std::vector<actions::Combatant> roster = actions::readCombatants(party.ADOTable1);
+    const std::vector<actions::Combatant> roster =
+        actions::combatantsOf(actions::readCharacters(party.ADOTable1));
     actions::TurnOrder order;
     order.setGrouping(state.range(0) != 0);
     for (auto _ : state)

@@ -1,10 +1,8 @@
 #include "forms/PlayerEntry.h"
 
-#include "store/Dataset.h"
 #include "store/PartyStore.h"
 
 #include <algorithm>
-#include <exception>
 
 namespace forms {
 
@@ -62,47 +60,24 @@ QString PlayerEntry::spokenText() const
     return text;
 }
 
-namespace {
-
-// The fields an entry is read from, looked up once for a walk over every record.
-struct EntryFields {
-    explicit EntryFields(store::Dataset& roster)
-        : id(roster.fieldByName("ID")), name(roster.fieldByName("Name")),
-          pc(roster.fieldByName("PC")), current(roster.fieldByName("CurHP")),
-          total(roster.fieldByName("TotalHP")), temporary(roster.fieldByName("TempHP"))
-    {
-        for (const char* condition : store::conditionFields())
-            conditions.push_back(roster.fieldByName(condition));
-    }
-
-    PlayerEntry read() const
-    {
-        PlayerEntry entry;
-        entry.id = id.asInteger();
-        entry.name = QString::fromStdString(name.asString());
-        try {
-            entry.pc = pc.asBoolean();
-            entry.current = current.asInteger();
-            entry.total = total.asInteger();
-            entry.temporary = temporary.asInteger();
-            entry.health = actions::standingOf(entry.current, entry.total);
-            for (const store::Field& condition : conditions)
-                if (condition.asBoolean())
-                    entry.conditions << QString::fromStdString(condition.name());
-        }
-        catch (const std::exception&) {
-            // A value another program stored that does not fit its field: the entry says it
-            // cannot tell rather than guessing, and the other characters are shown as ever.
-            entry.readable = false;
-        }
-        return entry;
-    }
-
-    store::Field id, name, pc, current, total, temporary;
-    std::vector<store::Field> conditions;
-};
-
-} // namespace
+PlayerEntry playerEntryOf(const actions::Character& character)
+{
+    PlayerEntry entry;
+    entry.id = character.id;
+    entry.name = QString::fromStdString(character.name);
+    entry.pc = character.pc;
+    // A value another program stored that does not fit its field: the entry says it cannot tell
+    // rather than guessing, and the other characters are shown as ever.
+    entry.readable = character.readable;
+    if (!entry.readable) return entry;
+    entry.current = character.hitPoints.current;
+    entry.total = character.hitPoints.total;
+    entry.temporary = character.hitPoints.temporary;
+    entry.health = actions::standingOf(entry.current, entry.total);
+    for (std::size_t c = 0; c < character.conditions.size(); ++c)
+        if (character.conditions[c]) entry.conditions << QLatin1String(store::conditionFields()[c]);
+    return entry;
+}
 
 PlayerEntry batchEntry(const std::string& name, const std::vector<PlayerEntry>& members)
 {
@@ -135,18 +110,6 @@ PlayerEntry batchEntry(const std::string& name, const std::vector<PlayerEntry>& 
                                  : condition + QStringLiteral(" \u00D7%1").arg(bearers[c]));
     }
     return batch;
-}
-
-PlayerEntry readPlayerEntry(store::Dataset& roster)
-{
-    return EntryFields(roster).read();
-}
-
-std::vector<PlayerEntry> readPlayerEntries(store::Dataset& roster)
-{
-    if (!roster.active()) return {};
-    const EntryFields fields(roster);
-    return roster.readEachRecord([&] { return fields.read(); });
 }
 
 } // namespace forms

@@ -5,6 +5,7 @@
 // conditions in force, in words. A batch of numbered monsters that takes one turn is one entry
 // too: "Orc ×40", how many of them are down or bloodied, and their conditions counted.
 
+#include "actions/Character.h"
 #include "actions/Health.h"
 
 #include <QString>
@@ -13,10 +14,6 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-
-namespace store {
-class Dataset;
-}
 
 namespace forms {
 
@@ -53,15 +50,11 @@ struct PlayerEntry {
     friend bool operator==(const PlayerEntry&, const PlayerEntry&) = default;
 };
 
-// The record the roster presents now.
-PlayerEntry readPlayerEntry(store::Dataset& roster);
+// A record of the roster model.
+PlayerEntry playerEntryOf(const actions::Character& character);
 
 // One entry for the monsters of a batch taken as one turn, named as the turn is ("Orc ×40"),
 // from their own entries; it bears the ID of the first of them.
 PlayerEntry batchEntry(const std::string& name, const std::vector<PlayerEntry>& members);
-
-// Every record of the roster in its order, read without moving its cursor; a record being
-// inserted is no character yet and is left out. Nothing when the roster is not open.
-std::vector<PlayerEntry> readPlayerEntries(store::Dataset& roster);
 
 } // namespace forms

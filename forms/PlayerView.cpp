@@ -2,6 +2,7 @@
 
 #include "forms/PlayerViewDelegate.h"
 #include "forms/PlayerViewModel.h"
+#include "forms/Roster.h"
 #include "forms/TurnTracker.h"
 #include "store/Dataset.h"
 #include "ui/ErrorHandler.h"
@@ -17,7 +18,6 @@
 #include <QStyle>
 
 #include <algorithm>
-#include <exception>
 #include <unordered_map>
 
 namespace forms {
@@ -69,13 +69,19 @@ std::vector<PlayerEntry> inTurnOrder(std::vector<PlayerEntry> entries, const Tur
 
 } // namespace
 
-std::vector<PlayerEntry> playerViewEntries(store::Dataset& roster, const TurnTracker& turns)
+std::vector<PlayerEntry> playerViewEntries(const Roster& roster, const TurnTracker& turns)
 {
-    return inTurnOrder(readPlayerEntries(roster), turns);
+    std::vector<PlayerEntry> entries;
+    if (roster.dataset() && roster.dataset()->active()) {
+        entries.reserve(roster.records().size());
+        for (const actions::Character& character : roster.records())
+            entries.push_back(playerEntryOf(character));
+    }
+    return inTurnOrder(std::move(entries), turns);
 }
 
-PlayerView::PlayerView(store::Dataset& roster, TurnTracker& turns, QWidget* owner)
-    : QWidget(owner, Qt::Window), roster_(&roster), turns_(turns),
+PlayerView::PlayerView(Roster& roster, TurnTracker& turns, QWidget* owner)
+    : QWidget(owner, Qt::Window), roster_(roster), turns_(turns),
       ui_(std::make_unique<Ui::PlayerView>()), model_(new PlayerViewModel(this)),
       delegate_(new PlayerViewDelegate(*model_, this))
 {
@@ -124,26 +130,12 @@ PlayerView::PlayerView(store::Dataset& roster, TurnTracker& turns, QWidget* owne
     }
 
     // A change of the order (a turn taken, a character fallen, one added or deleted) comes
-    // from the tracker, which has read the roster by then, so that the order and the records
-    // are read as one. An action changes the current record a field at a time: that record
-    // alone is read again at each write.
+    // from the tracker, which has followed the roster model by then, so that the order and the
+    // records are shown as one. An action changes the current record a field at a time: that
+    // record alone is shown again.
     connect(&turns_, &TurnTracker::changed, this, [this] { follow(); });
-    subscription_ = roster.subscribe([this](store::DatasetEvent event) {
-        using E = store::DatasetEvent;
-        switch (event) {
-        case E::Destroyed:
-            roster_ = nullptr;
-            model_->setEntries({});
-            return;
-        case E::RecordChanged:
-        case E::StateChanged:
-            return followCurrent();
-        case E::CursorMoved:
-            return; // another record current changes nothing the players see
-        default:
-            return follow();
-        }
-    });
+    connect(&roster_, &Roster::reset, this, [this] { follow(); });
+    connect(&roster_, &Roster::recordChanged, this, [this](int row) { followRecord(row); });
     follow();
     // Laid out at once, at the size of its layout, so that it is whole before it is first shown.
     layout()->activate();
@@ -151,10 +143,7 @@ PlayerView::PlayerView(store::Dataset& roster, TurnTracker& turns, QWidget* owne
     layout()->activate();
 }
 
-PlayerView::~PlayerView()
-{
-    if (roster_) roster_->unsubscribe(subscription_);
-}
+PlayerView::~PlayerView() = default;
 
 const std::vector<PlayerEntry>& PlayerView::entries() const
 {
@@ -199,42 +188,28 @@ void PlayerView::CloseClick()
 
 void PlayerView::follow()
 {
-    // A hidden view is read again when it is shown, so that it costs the actions nothing.
+    // A hidden view is brought up to date when it is shown, so that it costs the actions
+    // nothing.
     if (!isVisible()) {
         stale_ = true;
         return;
     }
     stale_ = false;
-    if (!roster_) return;
-    try {
-        ui_->RoundLabel->setText(turns_.roundText());
-        if (model_->setEntries(playerViewEntries(*roster_, turns_))) fitType();
-        showCurrentTurn();
-    }
-    catch (const std::exception&) {
-        // The view is told of a change from inside the action that made it: it never stops
-        // that action. What it could not read is shown with the next change.
-        stale_ = true;
-    }
+    ui_->RoundLabel->setText(turns_.roundText());
+    if (model_->setEntries(playerViewEntries(roster_, turns_))) fitType();
+    showCurrentTurn();
 }
 
-void PlayerView::followCurrent()
+void PlayerView::followRecord(int row)
 {
     if (!isVisible()) {
         stale_ = true;
         return;
     }
-    if (!roster_ || !roster_->active() || roster_->isEmpty() ||
-        roster_->state() == store::DatasetState::Insert)
-        return;
-    try {
-        bool resized = false;
-        if (!model_->setEntry(readPlayerEntry(*roster_), resized)) return follow();
-        if (resized) fitType();
-    }
-    catch (const std::exception&) {
-        stale_ = true;
-    }
+    bool resized = false;
+    if (!model_->setEntry(playerEntryOf(roster_.records()[static_cast<std::size_t>(row)]), resized))
+        return follow();
+    if (resized) fitType();
 }
 
 // With more characters than the window holds, the current turn stands at the top, so that the

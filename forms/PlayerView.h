@@ -21,25 +21,22 @@ class QListView;
 namespace Ui {
 class PlayerView;
 }
-namespace store {
-class Dataset;
-}
-
 namespace forms {
 
 class PlayerViewDelegate;
 class PlayerViewModel;
+class Roster;
 class TurnTracker;
 
 // What the player view shows: every record of the roster in the order of the turns, those of the
 // current turn marked. The devices at the table are sent the same.
-std::vector<PlayerEntry> playerViewEntries(store::Dataset& roster, const TurnTracker& turns);
+std::vector<PlayerEntry> playerViewEntries(const Roster& roster, const TurnTracker& turns);
 
 class PlayerView : public QWidget {
     Q_OBJECT
 
 public:
-    PlayerView(store::Dataset& roster, TurnTracker& turns, QWidget* owner);
+    PlayerView(Roster& roster, TurnTracker& turns, QWidget* owner);
     ~PlayerView() override;
 
     // F11: the whole screen, or back to a window.
@@ -62,14 +59,13 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void follow();        // reads the roster again and shows what changed
-    void followCurrent(); // reads the roster's current record again, alone
+    void follow();              // shows what changed of the roster and the order
+    void followRecord(int row); // shows what changed of one record
     void fitType();
     void showCurrentTurn();
 
-    store::Dataset* roster_;
+    Roster& roster_;
     TurnTracker& turns_;
-    int subscription_ = 0;
     bool stale_ = true; // changed while hidden
     std::unique_ptr<Ui::PlayerView> ui_;
     PlayerViewModel* model_;

@@ -1,5 +1,6 @@
 #include "forms/PlayerViewDelegate.h"
 
+#include "forms/HealthColours.h"
 #include "forms/PlayerViewModel.h"
 #include "ui/WindowFont.h"
 
@@ -26,24 +27,6 @@ QFont sized(int pixels, bool bold)
 QRect conditionsRoom(const PlayerViewDelegate::Layout& l)
 {
     return QRect(0, 0, std::max(l.width - l.textLeft - l.pad, 1), 1 << 20);
-}
-
-QColor healthColour(actions::Health health)
-{
-    switch (health) {
-    case actions::Health::Healthy:
-        return QColor(0x6f, 0xd4, 0x83);
-    case actions::Health::Bloodied:
-        return QColor(0xff, 0x73, 0x69);
-    case actions::Health::Down:
-        break;
-    }
-    return QColor(0xb4, 0xb9, 0xc2);
-}
-
-QColor barColour(actions::Health health)
-{
-    return health == actions::Health::Healthy ? QColor(0x23, 0x7a, 0x45) : QColor(0xb0, 0x32, 0x28);
 }
 
 const QColor conditionColour(0xff, 0xd0, 0x6a);
@@ -162,7 +145,7 @@ void PlayerViewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
             filled.addRoundedRect(
                 QRectF(bar.topLeft(), QSizeF(bar.width() * e.fill(), bar.height())), radius,
                 radius);
-            painter->fillPath(filled.intersected(track), barColour(e.health));
+            painter->fillPath(filled.intersected(track), playerViewBarColour(e.health));
         }
         painter->setFont(l.bar);
         painter->setPen(textColour());
@@ -182,7 +165,7 @@ void PlayerViewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     else {
         const QRect word(r.left() + l.split, top, right - r.left() - l.split, l.line);
         painter->setFont(l.name);
-        painter->setPen(e.readable ? healthColour(e.health) : textColour());
+        painter->setPen(e.readable ? playerViewWordColour(e.health) : textColour());
         painter->drawText(word, Qt::AlignLeft | Qt::AlignVCenter, e.statusText());
     }
 

@@ -1,6 +1,7 @@
 #include "forms/ShareFeed.h"
 
 #include "forms/PlayerView.h"
+#include "forms/Roster.h"
 #include "forms/ShareState.h"
 #include "forms/TurnTracker.h"
 #include "share/ShareServer.h"
@@ -10,23 +11,20 @@
 
 namespace forms {
 
-ShareFeed::ShareFeed(store::Dataset& roster, TurnTracker& turns, share::ShareServer& server,
+ShareFeed::ShareFeed(Roster& roster, TurnTracker& turns, share::ShareServer& server,
                      QObject* parent)
     : QObject(parent), roster_(&roster), turns_(&turns), server_(server)
 {
+    // The roster model tells of every change of a record; another record current is none.
     connect(&turns, &TurnTracker::changed, &server_, &share::ShareServer::stateChanged);
-    subscription_ = roster.subscribe([this](store::DatasetEvent event) {
-        if (event == store::DatasetEvent::Destroyed) roster_ = nullptr;
-        // Another record current changes nothing the players see.
-        if (event != store::DatasetEvent::CursorMoved) server_.stateChanged();
-    });
+    connect(&roster, &Roster::reset, &server_, &share::ShareServer::stateChanged);
+    connect(&roster, &Roster::recordChanged, &server_, [this] { server_.stateChanged(); });
     server_.setStateSource([this] { return state(); });
 }
 
 ShareFeed::~ShareFeed()
 {
     server_.setStateSource({});
-    if (roster_) roster_->unsubscribe(subscription_);
 }
 
 QByteArray ShareFeed::state()

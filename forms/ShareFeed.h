@@ -12,19 +12,16 @@
 namespace share {
 class ShareServer;
 }
-namespace store {
-class Dataset;
-}
-
 namespace forms {
 
+class Roster;
 class TurnTracker;
 
 class ShareFeed : public QObject {
     Q_OBJECT
 
 public:
-    ShareFeed(store::Dataset& roster, TurnTracker& turns, share::ShareServer& server,
+    ShareFeed(Roster& roster, TurnTracker& turns, share::ShareServer& server,
               QObject* parent = nullptr);
     ~ShareFeed() override;
 
@@ -32,10 +29,9 @@ public:
     QByteArray state();
 
 private:
-    store::Dataset* roster_;
+    QPointer<Roster> roster_;
     QPointer<TurnTracker> turns_;
     share::ShareServer& server_;
-    int subscription_ = 0;
     QByteArray last_;
 };
 

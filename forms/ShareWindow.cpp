@@ -16,12 +16,12 @@
 
 namespace forms {
 
-ShareWindow::ShareWindow(store::Dataset& roster, TurnTracker& turns, QWidget* owner)
+ShareWindow::ShareWindow(Roster& roster, TurnTracker& turns, QWidget* owner)
     : ShareWindow(roster, turns, owner, Place{})
 {
 }
 
-ShareWindow::ShareWindow(store::Dataset& roster, TurnTracker& turns, QWidget* owner, Place place)
+ShareWindow::ShareWindow(Roster& roster, TurnTracker& turns, QWidget* owner, Place place)
     : QWidget(owner, Qt::Window), place_(std::move(place)), ui_(std::make_unique<Ui::ShareWindow>())
 {
     if (!place_.addresses) place_.addresses = share::networkAddresses;

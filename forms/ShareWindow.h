@@ -31,6 +31,7 @@ class QrCode;
 
 namespace forms {
 
+class Roster;
 class ShareFeed;
 class TurnTracker;
 
@@ -47,8 +48,8 @@ public:
         std::function<QList<QHostAddress>()> addresses;
     };
 
-    ShareWindow(store::Dataset& roster, TurnTracker& turns, QWidget* owner);
-    ShareWindow(store::Dataset& roster, TurnTracker& turns, QWidget* owner, Place place);
+    ShareWindow(Roster& roster, TurnTracker& turns, QWidget* owner);
+    ShareWindow(Roster& roster, TurnTracker& turns, QWidget* owner, Place place);
     ~ShareWindow() override;
 
     // Starts sharing unless it already is, and shows where.

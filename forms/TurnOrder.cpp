@@ -2,6 +2,7 @@
 
 #include "ui_TurnOrder.h"
 
+#include "forms/HealthColours.h"
 #include "forms/TurnTracker.h"
 #include "ui/ErrorHandler.h"
 #include "ui/WindowFont.h"
@@ -9,15 +10,10 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QListWidget>
-#include <QShortcut>
 
 namespace forms {
 
 namespace {
-
-// The roster's colour for a character at 0 hit points or below (aqua), so that the fallen look
-// the same in both windows.
-const QColor downColour(0, 255, 255);
 
 QString lineOf(const actions::Turn& turn)
 {
@@ -61,8 +57,6 @@ TurnOrder::TurnOrder(TurnTracker& tracker, QWidget* owner)
     for (const auto& c : clicks)
         connect(c.control, &QAbstractButton::clicked, this,
                 ui::guarded([this, h = c.handler](bool) { (this->*h)(); }));
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this), &QShortcut::activated, this,
-            ui::guarded([this] { NextButtonClick(); }));
     connect(&tracker_, &TurnTracker::changed, this, [this] { follow(); });
     ui_->GroupCheckBox->setChecked(tracker_.grouping());
     follow();
@@ -146,7 +140,7 @@ void TurnOrder::follow()
         font.setBold(turn.current);
         item->setFont(font);
         if (turn.down)
-            item->setBackground(downColour);
+            item->setBackground(rosterRowColour(actions::Health::Down)); // as in the roster
         else
             item->setBackground(QBrush());
         item->setForeground(turn.down ? QBrush(Qt::black) : QBrush());

@@ -3,8 +3,8 @@
 // The turn order window: the round, the roster in the order of its turns with the current
 // turn marked (until the master takes the first, a line saying that Next Turn begins) and the
 // characters down marked too, and the buttons that move the turn. It shows and acts through
-// the main window's turn tracker, following every change at once; Ctrl+N is Next Turn here as
-// in the main window. The main window keeps one, shown non-modally.
+// the main window's turn tracker, following every change at once. It answers the program's keys
+// (Ctrl+N is Next Turn here too); the main window keeps one, shown non-modally.
 
 #include <QWidget>
 

@@ -1,25 +1,29 @@
 #include "forms/TurnTracker.h"
 
+#include "forms/Roster.h"
 #include "store/Error.h"
 #include "store/History.h"
 #include "ui/DataSource.h"
 
 #include <algorithm>
-#include <exception>
 
 namespace forms {
 
-TurnTracker::TurnTracker(ui::DataSource& rosterSource, store::History& history, QObject* parent)
-    : QObject(parent), source_(rosterSource), roster_(rosterSource.dataset()), history_(history)
+TurnTracker::TurnTracker(ui::DataSource& rosterSource, Roster& roster, store::History& history,
+                         QObject* parent)
+    : QObject(parent), source_(rosterSource), roster_(roster), history_(history)
 {
-    subscription_ = roster_->subscribe([this](store::DatasetEvent event) { follow(event); });
-    if (roster_->active()) readAll();
+    connect(&roster_, &Roster::reset, this, &TurnTracker::followAll);
+    connect(&roster_, &Roster::recordChanged, this, &TurnTracker::followRecord);
+    if (dataset() && dataset()->active()) order_.update(actions::combatantsOf(roster_.records()));
     publish();
 }
 
-TurnTracker::~TurnTracker()
+TurnTracker::~TurnTracker() = default;
+
+store::Dataset* TurnTracker::dataset() const
 {
-    if (roster_) roster_->unsubscribe(subscription_);
+    return roster_.dataset();
 }
 
 QString TurnTracker::roundText() const
@@ -33,81 +37,41 @@ void TurnTracker::setGrouping(bool on)
     publish();
 }
 
-void TurnTracker::follow(store::DatasetEvent event)
+void TurnTracker::followAll()
 {
-    using E = store::DatasetEvent;
-    if (event == E::Destroyed) {
-        roster_ = nullptr;
-        return;
-    }
-    if (event == E::Opened) ++opens_;
-    // A close is followed at once by an open, or the roster stays closed and nothing can be
-    // chosen: the order stays as it was either way. A move of the cursor changes no order.
-    if (event != E::Opened && event != E::RowsChanged && event != E::RecordChanged) return;
-    // The dataset tells while it changes; the order never stops it.
-    bool read = true;
-    try {
-        if (event == E::RecordChanged)
-            read = readCurrent();
-        else
-            readAll();
-    }
-    catch (const std::exception&) {
-        order_.update({});
-        recNos_.clear();
-    }
-    if (read) publish();
-    emit rosterChanged();
+    // A closed roster can be chosen from no more: the order stays as it was until it opens.
+    if (!dataset() || !dataset()->active()) return;
+    order_.update(actions::combatantsOf(roster_.records()));
+    publish();
 }
 
-void TurnTracker::readAll()
+// Most writes change no name, initiative or side of 0 hit points: the order stays as it is.
+void TurnTracker::followRecord(int row)
 {
-    std::vector<actions::Combatant> roster = actions::readCombatants(*roster_);
-    recNos_.clear();
-    recNos_.reserve(roster.size());
-    for (std::size_t i = 0; i < roster.size(); ++i)
-        recNos_.emplace(roster[i].id, static_cast<int>(i));
-    order_.update(std::move(roster));
-}
-
-// Only the current record changed: it alone is read again, unless it is not one of those read.
-// False when nothing the order holds changed (most writes change no name, initiative or side of
-// 0 hit points).
-bool TurnTracker::readCurrent()
-{
-    if (!roster_->active() || roster_->state() == store::DatasetState::Insert) return false;
-    if (roster_->isEmpty()) {
-        readAll();
-        return true;
-    }
-    const actions::Combatant now = actions::readCombatant(*roster_);
-    const auto at = recNos_.find(now.id);
+    const actions::Combatant now = roster_.records()[static_cast<std::size_t>(row)].combatant();
     const std::vector<actions::Combatant>& known = order_.roster();
-    if (at == recNos_.end() || at->second != roster_->recNo() ||
-        static_cast<std::size_t>(at->second) >= known.size()) {
-        readAll();
-        return true;
-    }
-    if (known[static_cast<std::size_t>(at->second)] == now) return false;
+    if (static_cast<std::size_t>(row) >= known.size()) return followAll();
+    if (known[static_cast<std::size_t>(row)] == now) return;
     std::vector<actions::Combatant> roster = known;
-    roster[static_cast<std::size_t>(at->second)] = now;
+    roster[static_cast<std::size_t>(row)] = now;
     order_.update(std::move(roster));
-    return true;
+    publish();
 }
 
 int TurnTracker::recNoOf(std::int64_t id)
 {
-    if (!roster_ || !roster_->active()) return -1;
+    store::Dataset* roster = dataset();
+    if (!roster || !roster->active()) return -1;
     const auto matches = [&](int recNo) {
-        if (recNo < 0 || recNo >= roster_->recordCount()) return false;
-        return roster_->withRecord(recNo, [&] {
-            const store::Value value = roster_->fieldByName("ID").value();
+        if (recNo < 0 || recNo >= roster->recordCount()) return false;
+        return roster->withRecord(recNo, [&] {
+            const store::Value value = roster->fieldByName("ID").value();
             return value.type() == store::ValueType::Integer && value.integer() == id;
         });
     };
-    const auto known = recNos_.find(id);
-    if (known != recNos_.end() && matches(known->second)) return known->second;
-    for (int recNo = 0; recNo < roster_->recordCount(); ++recNo)
+    const int known = roster_.rowOf(id);
+    if (matches(known)) return known;
+    for (int recNo = 0; recNo < roster->recordCount(); ++recNo)
         if (matches(recNo)) return recNo;
     return -1;
 }
@@ -116,7 +80,7 @@ bool TurnTracker::withRecord(std::int64_t id, const std::function<void(store::Da
 {
     const int recNo = recNoOf(id);
     if (recNo < 0) return false;
-    roster_->withRecord(recNo, [&] { fn(*roster_); });
+    dataset()->withRecord(recNo, [&] { fn(*dataset()); });
     return true;
 }
 
@@ -138,12 +102,13 @@ void TurnTracker::newEncounter()
 TurnTracker::Standing TurnTracker::standing() const
 {
     Standing standing;
-    standing.opens = opens_;
+    standing.opens = roster_.opens();
     if (const actions::Turn* current = order_.currentTurn()) standing.turn = current->ids.front();
-    if (!roster_ || !roster_->active() || roster_->isEmpty() ||
-        roster_->state() == store::DatasetState::Insert)
+    store::Dataset* roster = dataset();
+    if (!roster || !roster->active() || roster->isEmpty() ||
+        roster->state() == store::DatasetState::Insert)
         return standing;
-    const store::Value id = roster_->fieldByName("ID").value();
+    const store::Value id = roster->fieldByName("ID").value();
     if (id.type() == store::ValueType::Integer) standing.record = id.integer();
     return standing;
 }
@@ -204,10 +169,10 @@ void TurnTracker::showCurrentOrGoBack(const actions::TurnOrder::Position& was)
 void TurnTracker::showCurrent()
 {
     const actions::Turn* current = order_.currentTurn();
-    if (!current || !roster_ || !roster_->active()) return;
+    if (!current || !dataset() || !dataset()->active()) return;
     source_.updateRecord();
     const int recNo = recNoOf(current->ids.front());
-    if (recNo >= 0) roster_->moveTo(recNo);
+    if (recNo >= 0) dataset()->moveTo(recNo);
 }
 
 void TurnTracker::publish()

@@ -1,9 +1,9 @@
 #pragma once
 
-// Whose turn it is, for the run: the turn order over the roster, kept up with every change of
-// the roster (a post, a record added or deleted, a reopen), and the master's turn actions as
-// steps of the history. The windows that show the encounter read it and act through it; the
-// main window keeps one from its start to its end. Nothing of it is written anywhere.
+// Whose turn it is, for the run: the turn order over the roster model's records, kept up with
+// every change of them, and the master's turn actions as steps of the history. The windows that
+// show the encounter read it and act through it; the main window keeps one from its start to its
+// end. Nothing of it is written anywhere.
 
 #include "actions/TurnOrder.h"
 #include "store/Dataset.h"
@@ -15,7 +15,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace store {
@@ -27,12 +26,15 @@ class DataSource;
 
 namespace forms {
 
+class Roster;
+
 class TurnTracker : public QObject {
     Q_OBJECT
 
 public:
-    // The roster is the source's dataset, which it must have already.
-    TurnTracker(ui::DataSource& rosterSource, store::History& history, QObject* parent = nullptr);
+    // The roster model reads the source's dataset, whose cursor the turns move.
+    TurnTracker(ui::DataSource& rosterSource, Roster& roster, store::History& history,
+                QObject* parent = nullptr);
     ~TurnTracker() override;
 
     int round() const { return order_.round(); }
@@ -81,14 +83,11 @@ public:
 signals:
     // The order, the round, the current turn, or what a turn shows (a name, down or not).
     void changed();
-    // After every change of the roster's records the tracker has followed, whether or not the
-    // order changed: for views that show more of each record than the order does.
-    void rosterChanged();
 
 private:
-    void follow(store::DatasetEvent event);
-    void readAll();
-    bool readCurrent();
+    void followAll();
+    void followRecord(int row);
+    store::Dataset* dataset() const;
     int recNoOf(std::int64_t id);
     void take(const std::string& name, bool (actions::TurnOrder::*move)());
     void goTo(const actions::TurnOrder::Position& position); // an undo or redo of a turn
@@ -98,15 +97,12 @@ private:
     void publish();
 
     ui::DataSource& source_;
-    store::Dataset* roster_;
+    Roster& roster_;
     store::History& history_;
-    int subscription_ = 0;
     actions::TurnOrder order_;
-    std::unordered_map<std::int64_t, int> recNos_; // ID → the record's place in the roster
     // What was last told, to tell only what changed.
     std::vector<actions::Turn> shown_;
     int shownRound_ = 0;
-    int opens_ = 0; // the roster's opens since the start
 };
 
 } // namespace forms

@@ -9,6 +9,8 @@
 #include "actions/Rests.h"
 #include "actions/Surges.h"
 #include "forms/ConditionHints.h"
+#include "forms/HealthColours.h"
+#include "forms/Roster.h"
 #include "forms/TurnTracker.h"
 #include "forms/Unit12.h"
 #include "forms/Unit2.h"
@@ -52,7 +54,6 @@ QColor storedColor(quint32 bgr)
 }
 
 constexpr quint32 clLime = 0x00FF00, clRed = 0x0000FF, clGray = 0x808080, clBlack = 0;
-constexpr quint32 clPaleBlue = 0xFFFBF0, clAqua = 0xFFFF00;
 
 // Data-bound labels: which source (1 to 4) and which field each shows.
 struct Binding {
@@ -192,6 +193,7 @@ TForm1::TForm1(QWidget* parent, std::string executableFileName)
     DataSource3.setDataset(&ADOTable3);
     DataSource4.setDataset(&ADOTable4);
     setUpControls();
+    setUpCommands();
     setUpHistory();
     setUpTurns();
     // What the party file's connection notices on the way (the party's latest changes held
@@ -259,7 +261,7 @@ void TForm1::setUpControls()
     for (const Name& n : accessibleNames)
         if (auto* w = findChild<QWidget*>(n.control)) w->setAccessibleName(n.name);
 
-    // Enter in the hit-point edits; Ctrl+Z and Ctrl+Y in every edit (Unit1History.cpp).
+    // Enter in the hit-point edits; Undo and Redo's keys in every edit (Unit1History.cpp).
     for (QLineEdit* edit : findChildren<QLineEdit*>())
         edit->installEventFilter(this);
 
@@ -291,58 +293,10 @@ void TForm1::setUpControls()
     ui_->SpeedButton1->setIcon(ui::images::helpBadge());
     ui_->SpeedButton1->setIconSize(QSize(16, 16));
 
-    // The handlers, by the control that runs them.
-    struct Click {
-        QAbstractButton* control;
-        void (TForm1::*handler)();
-    };
-    const Click clicks[] = {
-        {ui_->Button4, &TForm1::Button4Click},
-        {ui_->Button5, &TForm1::Button5Click},
-        {ui_->Button7, &TForm1::Button7Click},
-        {ui_->Button26, &TForm1::Button26Click},
-        {ui_->JvArrowButton1, &TForm1::JvArrowButton1Click},
-        {ui_->JvArrowButton2, &TForm1::JvArrowButton2Click},
-        {ui_->RbButton3, &TForm1::Button12Click},
-        {ui_->RbButton5, &TForm1::Button14Click},
-        {ui_->RbButton4, &TForm1::Button15Click},
-        {ui_->RbButton6, &TForm1::Button16Click},
-        {ui_->Button6, &TForm1::Button6Click},
-        {ui_->Button11, &TForm1::Button11Click},
-        {ui_->Button23, &TForm1::Button23Click},
-        {ui_->Button24, &TForm1::Button24Click},
-        {ui_->Button25, &TForm1::Button25Click},
-        {ui_->RbButton1, &TForm1::Button22Click},
-        {ui_->RbButton7, &TForm1::Button21Click},
-        {ui_->RbButton2, &TForm1::Button20Click},
-        {ui_->RbButton8, &TForm1::Button19Click},
-        {ui_->Button18, &TForm1::Button18Click},
-        {ui_->Button17, &TForm1::Button17Click},
-        {ui_->Button1, &TForm1::Button1Click},
-        {ui_->Button3, &TForm1::Button3Click},
-        {ui_->Button9, &TForm1::Button9Click},
-        {ui_->Button13, &TForm1::Button13Click},
-        {ui_->Button8, &TForm1::Button8Click},
-        {ui_->Button2, &TForm1::Button2Click},
-        {ui_->Button10, &TForm1::Button10Click},
-    };
-    // Each click is one step of the history, whatever the handler writes.
-    for (const Click& c : clicks)
-        connect(c.control, &QAbstractButton::clicked, this,
-                ui::guarded(
-                    [this, h = c.handler, control = c.control](bool) { runAsStep(control, h); }));
-    connect(ui_->JvDice1, &ui::DecorativeDie::clicked, this,
-            ui::guarded([this] { JvDice1Click(); }));
-    connect(ui_->Dice, &QAbstractButton::clicked, this, ui::guarded([this](bool) { DiceClick(); }));
-    connect(ui_->SpeedButton1, &QAbstractButton::clicked, this,
-            ui::guarded([this](bool) { SpeedButton1Click(); }));
     connect(PopupMenu1, &QMenu::triggered, this,
             ui::guarded([this](QAction* item) { N01Click(item); }));
     connect(PopupMenu2, &QMenu::triggered, this,
             ui::guarded([this](QAction* item) { MenuItem11Click(item); }));
-    addShortcuts({{QKeySequence(Qt::Key_F5), &TForm1::ReloadClick}});
-    connect(ui_->DBGridEh1, &ui::DataGrid::changeDropped, this,
-            ui::guarded([this] { ReloadClick(); }));
 }
 
 void TForm1::setUpGrid()
@@ -437,7 +391,7 @@ bool TForm1::Edit1KeyDown(int key)
 {
     // Enter with any Shift, Ctrl or Alt state applies what was typed.
     if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
-    runAsStep(ui_->Button5, &TForm1::Button5Click);
+    command("ApplyHitPoints")->trigger();
     return true;
 }
 
@@ -446,9 +400,7 @@ void TForm1::DBGridEh1DrawColumnCell(ui::DataGrid& grid, const QRect& rect, int 
 {
     // A record whose hit points are no number keeps the grid's plain colour.
     if (const std::optional<actions::Health> health = actions::healthOf(ADOTable1))
-        grid.canvasBrushColor(storedColor(*health == actions::Health::Healthy    ? clPaleBlue
-                                          : *health == actions::Health::Bloodied ? clRed
-                                                                                 : clAqua));
+        grid.canvasBrushColor(forms::rosterRowColour(*health));
     grid.canvasFontColor(storedColor(clBlack));
     grid.defaultDrawColumnCell(rect, dataCol, column, state);
 }

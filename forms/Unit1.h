@@ -3,17 +3,15 @@
 #include "store/PartyStore.h"
 #include "ui/DataSource.h"
 
-#include <QKeySequence>
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
-class QAbstractButton;
 class QAction;
 class QLineEdit;
 class QMenu;
@@ -23,8 +21,10 @@ namespace Ui {
 class TForm1;
 }
 namespace forms {
+struct Command;
 class EncounterLog;
 class PlayerView;
+class Roster;
 class ShareWindow;
 class TurnOrder;
 class TurnTracker;
@@ -106,7 +106,7 @@ public:
     void Button8Click();
     void Button2Click();
     void Button10Click();
-    // Reload (F5, and Esc in the roster after a change): drops the roster's pending change and
+    // Reload (and Esc in the roster after a change): drops the roster's pending change and
     // reads the roster and the sums again from the file, staying on the same character.
     void ReloadClick();
     // The history of steps: undo and redo the last step, open the encounter log.
@@ -114,20 +114,23 @@ public:
     void RedoClick();
     void EncounterLogClick();
     forms::EncounterLog* encounterLog() const; // the one log window, once opened
-    // The player view for a screen facing the players (Ctrl+Shift+P, the roster's menu).
+    // The player view for a screen facing the players.
     void PlayerViewClick();
     forms::PlayerView* playerView() const; // the one player view, once opened
-    // The players follow the fight on their own devices (Ctrl+Shift+S, the roster's menu and
-    // the player view's).
+    // The players follow the fight on their own devices.
     void ShareWithTableClick();
     forms::ShareWindow* shareWindow() const; // the one share window, once opened
-    // Turns and rounds: the turn order window (Ctrl+T), Next Turn (Ctrl+N).
+    // Turns and rounds: the turn order window, Next Turn.
     void TurnOrderClick();
     void NextTurnClick();
     forms::TurnOrder* turnOrder() const; // the one turn order window, once opened
     forms::TurnTracker& turnTracker() const { return *turnTracker_; }
-    // The step a click on the control makes: "Damage 7 on Aria", "Group Extended Rest".
-    std::string stepName(QAbstractButton* control) const;
+    // The roster as the encounter's windows read it.
+    forms::Roster& roster() const { return *roster_; }
+    // The commands above and the buttons' handlers, their keys and their steps are declared
+    // once, in the table of Unit1Commands.cpp. The action of a command, by what it does
+    // ("GroupExtendedRest", "Undo"); nullptr for none.
+    QAction* command(const char* name) const;
     // True when the amount edit may be used; otherwise warns, puts "0" back and focuses it.
     bool CheckNumericEdit(QLineEdit& edit);
     void DBGridEh1DrawColumnCell(ui::DataGrid& grid, const QRect& rect, int dataCol,
@@ -144,28 +147,24 @@ private:
     void giveConditionHints();
     void healBy(std::int32_t amount); // puts a surge into the heal edit and applies it
     void postPendingChange();         // of a stored character, not of a record only begun
+    void setUpCommands();
+    // Runs a command's handler; a command that is a step of the history runs as one, after a
+    // change still pending (a condition ticked) was posted as a step of its own.
+    void runCommand(const forms::Command& command);
+    std::string stepName(const forms::Command& command) const; // "Damage 7 on Aria"
+    // Another window of the program answers the commands' keys as this one does.
+    void shareCommandsWith(QWidget* window);
+    void givePlayerViewMenu(QWidget* view); // its context menu, of the commands it offers
     void setUpHistory();
-    // Runs a click's handler as one step of the history, after a change still pending (a
-    // condition ticked) was posted as a step of its own.
-    void runAsStep(QAbstractButton* control, void (TForm1::*handler)());
     void forEachPlayerCharacter(void (TForm1::*personalAction)());
     void moveInHistory(bool undoing);
-    // Ctrl+Z and Ctrl+Y in an edit that has no typing of its own to undo or redo (emptied
+    // Undo and Redo's keys in an edit that has no typing of its own to undo or redo (emptied
     // after it was applied) are the window's undo and redo.
     bool leavesHistoryKeyToWindow(QObject* watched, QEvent* event) const;
     void showLogQuietly(); // without taking the focus from the window the master works in
-    void readAgain();      // every dataset, keeping the current character and the roster's order
-    void showHistoryMenu(const QPoint& position);
+    forms::EncounterLog* newEncounterLog();
+    void readAgain(); // every dataset, keeping the current character and the roster's order
     void setUpTurns();
-    // Keys the whole window answers to, each running a handler as its button would.
-    struct Shortcut {
-        QKeySequence keys;
-        void (TForm1::*handler)();
-    };
-    void addShortcuts(std::initializer_list<Shortcut> shortcuts);
-    // The same keys in another of the program's windows, running the same handlers.
-    void shareShortcutsWith(QWidget* window);
-    void addShortcut(QWidget* window, const Shortcut& shortcut);
 
     std::string executableFileName_;
     std::unique_ptr<Ui::TForm1> ui_;
@@ -174,7 +173,10 @@ private:
     QPointer<forms::PlayerView> playerView_;
     QPointer<forms::ShareWindow> shareWindow_;
     QPointer<forms::TurnOrder> turnOrder_;
-    std::vector<Shortcut> shortcuts_;
-    // Whose turn it is, for the run; declared last, it goes before the datasets it follows.
+    QList<QAction*> keyedCommands_; // the commands that have keys, for every window
+    std::vector<store::Subscription> settleWhenBrowsing_; // a posted record is a step at once
+    // The roster model and whose turn it is, for the run; declared last, they go before the
+    // datasets they follow.
+    std::unique_ptr<forms::Roster> roster_;
     std::unique_ptr<forms::TurnTracker> turnTracker_;
 };

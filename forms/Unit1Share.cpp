@@ -3,13 +3,14 @@
 
 #include "forms/Unit1.h"
 
+#include "forms/Roster.h"
 #include "forms/ShareWindow.h"
 #include "ui/OneWindow.h"
 
 void TForm1::ShareWithTableClick()
 {
     ui::showOneWindow(shareWindow_, [this] {
-        return new forms::ShareWindow(ADOTable1, *turnTracker_, this);
+        return new forms::ShareWindow(*roster_, *turnTracker_, this);
     })->startSharing();
 }
 

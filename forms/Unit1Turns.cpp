@@ -1,20 +1,17 @@
-// The main window's part in turns and rounds: the turn tracker kept for the run, the turn order
-// window from the keyboard and the roster's context menu, and Next Turn from the keyboard.
+// The main window's part in turns and rounds: the roster model and the turn tracker kept for the
+// run, the turn order window, and Next Turn.
 
 #include "forms/Unit1.h"
 
+#include "forms/Roster.h"
 #include "forms/TurnOrder.h"
 #include "forms/TurnTracker.h"
 #include "ui/OneWindow.h"
 
 void TForm1::setUpTurns()
 {
-    turnTracker_ = std::make_unique<forms::TurnTracker>(DataSource1, party.history);
-
-    addShortcuts({
-        {QKeySequence(Qt::CTRL | Qt::Key_T), &TForm1::TurnOrderClick},
-        {QKeySequence(Qt::CTRL | Qt::Key_N), &TForm1::NextTurnClick},
-    });
+    roster_ = std::make_unique<forms::Roster>(ADOTable1);
+    turnTracker_ = std::make_unique<forms::TurnTracker>(DataSource1, *roster_, party.history);
 }
 
 forms::TurnOrder* TForm1::turnOrder() const
@@ -24,7 +21,11 @@ forms::TurnOrder* TForm1::turnOrder() const
 
 void TForm1::TurnOrderClick()
 {
-    ui::showOneWindow(turnOrder_, [this] { return new forms::TurnOrder(*turnTracker_, this); });
+    ui::showOneWindow(turnOrder_, [this] {
+        auto* turns = new forms::TurnOrder(*turnTracker_, this);
+        shareCommandsWith(turns);
+        return turns;
+    });
 }
 
 void TForm1::NextTurnClick()

@@ -9,6 +9,7 @@
 #include "store/RecordSql.h"
 #include "store/SqliteValues.h"
 #include "store/StoredAsBound.h"
+#include "store/Subscription.h"
 #include "store/Value.h"
 
 #include <cstdint>
@@ -151,8 +152,8 @@ public:
 
     // --- listeners
     using Listener = std::function<void(DatasetEvent)>;
-    int subscribe(Listener listener);
-    void unsubscribe(int id);
+    // The listener is told of every change until the handle goes.
+    Subscription subscribe(Listener listener);
 
     // While a hold lives, the controls showing this dataset and its details are not told of
     // each change (the details still follow); when the last hold ends they are told once, so
@@ -326,7 +327,8 @@ private:
     std::string sortText_;
     std::vector<SortKey> sortKeys_;
 
-    std::vector<std::pair<int, Listener>> listeners_;
+    using Listeners = std::vector<std::pair<int, Listener>>;
+    std::shared_ptr<Listeners> listeners_ = std::make_shared<Listeners>();
     int nextListener_ = 1;
     int holds_ = 0;
     unsigned heldEvents_ = 0; // a bit per DatasetEvent not yet told

@@ -7,15 +7,13 @@ namespace store {
 
 // How a dataset tells the controls that show it, and its details, what changed.
 
-int Dataset::subscribe(Listener listener)
+Subscription Dataset::subscribe(Listener listener)
 {
-    listeners_.emplace_back(nextListener_, std::move(listener));
-    return nextListener_++;
-}
-
-void Dataset::unsubscribe(int id)
-{
-    std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
+    const int id = nextListener_++;
+    listeners_->emplace_back(id, std::move(listener));
+    return Subscription(listeners_, [listeners = listeners_.get(), id] {
+        std::erase_if(*listeners, [id](const auto& entry) { return entry.first == id; });
+    });
 }
 
 void Dataset::changed(DatasetEvent event, int writtenField)
@@ -37,7 +35,7 @@ void Dataset::changed(DatasetEvent event, int writtenField)
         heldEvents_ |= 1u << static_cast<unsigned>(event);
         return;
     }
-    const auto listeners = listeners_; // a listener may unsubscribe while it is told
+    const Listeners listeners = *listeners_; // a listener may go while it is told
     for (const auto& entry : listeners)
         entry.second(event);
 }
@@ -73,7 +71,7 @@ void Dataset::tellHeld()
                            DatasetEvent::RecordChanged, DatasetEvent::StateChanged})
         if (was(e) && active()) events.push_back(e);
     for (DatasetEvent e : events) {
-        const auto listeners = listeners_;
+        const Listeners listeners = *listeners_;
         for (const auto& entry : listeners)
             entry.second(e);
     }

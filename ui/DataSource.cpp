@@ -4,17 +4,13 @@ namespace ui {
 
 DataSource::DataSource(QObject* parent) : QObject(parent) {}
 
-DataSource::~DataSource()
-{
-    if (dataset_) dataset_->unsubscribe(subscription_);
-}
+DataSource::~DataSource() = default;
 
 void DataSource::setDataset(store::Dataset* dataset)
 {
     if (dataset == dataset_) return;
-    if (dataset_) dataset_->unsubscribe(subscription_);
+    subscription_.reset();
     dataset_ = dataset;
-    subscription_ = 0;
     if (dataset_)
         subscription_ = dataset_->subscribe([this](store::DatasetEvent e) { datasetEvent(e); });
     emit datasetChanged();
@@ -62,7 +58,6 @@ void DataSource::datasetEvent(store::DatasetEvent event)
     case E::Destroyed:
         // The dataset is being destroyed and is no longer to be read.
         dataset_ = nullptr;
-        subscription_ = 0;
         emit datasetChanged();
         emit activeChanged();
         break;

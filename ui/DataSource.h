@@ -44,7 +44,7 @@ private:
     void datasetEvent(store::DatasetEvent event);
 
     store::Dataset* dataset_ = nullptr;
-    int subscription_ = 0;
+    store::Subscription subscription_;
 };
 
 } // namespace ui

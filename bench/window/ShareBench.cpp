@@ -109,7 +109,7 @@ private:
 struct SharedWindow {
     SharedWindow(benchmark::State& state, share::ShareLimits limits = {})
         : shown(state, 50, fillParty), server(limits),
-          feed(shown.window.ADOTable1, shown.window.turnTracker(), server)
+          feed(shown.window.roster(), shown.window.turnTracker(), server)
     {
         server.start(QHostAddress::LocalHost, 0, 0);
         path = "/t/" + server.token().toStdString();

@@ -9,13 +9,17 @@ namespace {
 
 using actions::Condition;
 using actions_testing::Party;
+using actions_testing::PartyBuilder;
 
 TEST(Character, TheRulesReadEachRecordOfTheRoster)
 {
-    Party party("INSERT INTO Table1 (Name, Initiative, PC, CurHP, TempHP, TotalHP, Dazed, Marked)"
-                " VALUES ('Brynn', 15.5, 1, 20, 3, 40, 1, 0),"
-                " ('Goblin.2', NULL, 0, -4, 0, 25, 0, 1),"
-                " ('', 3, NULL, NULL, NULL, NULL, NULL, NULL)");
+    // clang-format off
+    Party party(PartyBuilder{}
+                    .pc("Brynn").initiative(15.5).hp(20, 40).temp(3).with("Dazed", true)
+                    .npc("Goblin.2").initiative(nullptr).hp(-4, 25).with("Marked", true)
+                    .character("").initiative(3).with("PC", nullptr).hp(nullptr, nullptr)
+                        .temp(nullptr).with("Dazed", nullptr).with("Marked", nullptr));
+    // clang-format on
     const actions::Characters all(actions::readCharacters(party.roster()));
     ASSERT_EQ(all.all().size(), 3u);
     const actions::Character& brynn = all.all()[0];
@@ -50,7 +54,10 @@ TEST(Character, TheRulesReadEachRecordOfTheRoster)
 
 TEST(Character, ATextWhereANumberBelongsReadsAsNothing)
 {
-    Party party("INSERT INTO Table1 (Name, PC, CurHP, Slowed) VALUES ('Odd', 'yes', 'many', 'x')");
+    // clang-format off
+    Party party(PartyBuilder{}
+                    .character("Odd").with("PC", "yes").with("CurHP", "many").with("Slowed", "x"));
+    // clang-format on
     const std::vector<actions::Character> all = actions::readCharacters(party.roster());
     ASSERT_EQ(all.size(), 1u);
     EXPECT_FALSE(all[0].pc);

@@ -10,6 +10,7 @@
 namespace {
 
 using actions_testing::Party;
+using actions_testing::PartyBuilder;
 using actions_testing::Row;
 
 const std::string counterColumns =
@@ -38,9 +39,12 @@ TEST(Counters, EachRaisesItsOwnFieldsInOnePost)
 {
     for (const Counter& c : counters) {
         SCOPED_TRACE(c.label);
-        Party party("INSERT INTO Table1 (Name, " + counterColumns +
-                    ") VALUES ('None', NULL, NULL, NULL, NULL, NULL, NULL, NULL),"
-                    " ('Some', 3, 1, 5, 2, 4, 6, 7)");
+        // clang-format off
+        Party party(PartyBuilder{}
+                        .character("None")
+                            .withNumbers(counterColumns, "NULL, NULL, NULL, NULL, NULL, NULL, NULL")
+                        .character("Some").withNumbers(counterColumns, "3, 1, 5, 2, 4, 6, 7"));
+        // clang-format on
         // A first increment counts from nothing, and the other counters are not written.
         c.action(party.roster());
         EXPECT_EQ(party.row("None", counterColumns), c.fromNothing);
@@ -55,8 +59,7 @@ TEST(Counters, EachRaisesItsOwnFieldsInOnePost)
 
 TEST(Counters, AddMilestoneMovesBothSummaries)
 {
-    Party party("INSERT INTO Table1 (Name, Milestone, APoints, UsedMilestone, UsedAPoints) VALUES "
-                "('Ash', 0, 1, 0, 0)");
+    Party party(PartyBuilder{}.character("Ash").with("APoints", 1));
     const std::string apBefore = party.roster().fieldByName("AP").asString();
     const std::string msBefore = party.roster().fieldByName("MS").asString();
     actions::addMilestone(party.roster());
@@ -67,7 +70,7 @@ TEST(Counters, AddMilestoneMovesBothSummaries)
 
 TEST(Counters, NothingStopsSpendingWhatIsNotOwned)
 {
-    Party party("INSERT INTO Table1 (Name, APoints, UsedAPoints) VALUES ('Ash', 0, 0)");
+    Party party(PartyBuilder{}.character("Ash"));
     actions::useActionPoint(party.roster());
     EXPECT_EQ(party.row("Ash", "APoints, UsedAPoints"), (Row{"0", "1"}));
 }

@@ -1,5 +1,6 @@
 // The encounter's tables, as the party-file tool will add them to a party file.
 
+#include "tests/support/PartyBuilder.h"
 #include "tests/support/PartyFixture.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ class EncounterSchema : public testing::Test {
 protected:
     void SetUp() override
     {
-        file.sql("INSERT INTO Table1 (Name) VALUES ('Brynn'), ('Goblin')");
+        testing_support::PartyBuilder{}.character("Brynn").character("Goblin").writeTo(file);
         before = partyTables(file);
         ASSERT_FALSE(encounterSchema().empty());
         file.sql(encounterSchema());

@@ -15,16 +15,18 @@ namespace {
 
 using actions_testing::errorOf;
 using actions_testing::Party;
+using actions_testing::PartyBuilder;
 using actions_testing::Row;
 
-// A roster of characters named A, B, C ... in this order, each with APoints 1 and the given PC.
-std::string rosterOf(const std::vector<const char*>& pcs)
+// A roster of characters named A, B, C ... in this order, each with APoints 1 and the given PC
+// ("1", "0", "NULL").
+PartyBuilder rosterOf(const std::vector<const char*>& pcs)
 {
-    std::string sql;
+    PartyBuilder party;
     for (std::size_t i = 0; i < pcs.size(); ++i)
-        sql += "INSERT INTO Table1 (Name, APoints, PC) VALUES ('" +
-               std::string(1, static_cast<char>('A' + i)) + "', 1, " + pcs[i] + ");";
-    return sql;
+        party.character(std::string(1, static_cast<char>('A' + i)))
+            .withNumbers("APoints, PC", std::string("1, ") + pcs[i]);
+    return party;
 }
 
 std::vector<std::string> actionPoints(const Party& party)
@@ -77,9 +79,13 @@ TEST(GroupActions, WalkStartsAtTheFirstRecordWhereverTheCursorIs)
 
 TEST(GroupActions, WalkFollowsTheRosterOrder)
 {
-    Party party("INSERT INTO Table1 (Name, Initiative, PC) VALUES ('Slow', 2, 1), ('Quick', 9, 1), "
-                "('Goblin', 5, 0),"
-                " ('Mid', 5, 1)");
+    // clang-format off
+    Party party(PartyBuilder{}
+                    .pc("Slow").initiative(2)
+                    .pc("Quick").initiative(9)
+                    .npc("Goblin").initiative(5)
+                    .pc("Mid").initiative(5));
+    // clang-format on
     party.roster().setSort("Initiative DESC");
     actions::forEachPlayerCharacter(party.roster(), [&] { actions::addMilestone(party.roster()); });
     EXPECT_EQ(party.writtenNames(), (std::vector<std::string>{"Quick", "Mid", "Slow"}));
@@ -88,9 +94,12 @@ TEST(GroupActions, WalkFollowsTheRosterOrder)
 
 TEST(GroupActions, GroupExtendedRestPostsEachPlayerCharacterTwice)
 {
-    Party party(
-        "INSERT INTO Table1 (Name, CurHP, TotalHP, Stunned, PC) VALUES ('Ash', 3, 30, 1, 1),"
-        " ('Goblin', 2, 25, 1, 0), ('Bo', 0, 20, 1, 1)");
+    // clang-format off
+    Party party(PartyBuilder{}
+                    .pc("Ash").hp(3, 30).with("Stunned", true)
+                    .npc("Goblin").hp(2, 25).with("Stunned", true)
+                    .pc("Bo").hp(0, 20).with("Stunned", true));
+    // clang-format on
     actions::forEachPlayerCharacter(party.roster(),
                                     [&] { actions::takeExtendedRest(party.roster()); });
     EXPECT_EQ(party.writtenNames(), (std::vector<std::string>{"Ash", "Ash", "Bo", "Bo"}));
@@ -101,7 +110,7 @@ TEST(GroupActions, GroupExtendedRestPostsEachPlayerCharacterTwice)
 
 TEST(GroupActions, RefusedPostEndsTheWalkKeepingEarlierRecords)
 {
-    Party party(rosterOf({"1", "0", "1", "1"}) +
+    Party party(rosterOf({"1", "0", "1", "1"}),
                 "CREATE TRIGGER Refuse BEFORE UPDATE ON Table1 WHEN OLD.Name = 'C'"
                 " BEGIN SELECT RAISE(ABORT, 'C is away'); END;");
     store::Dataset& roster = party.roster();
@@ -167,12 +176,13 @@ TEST(GroupActions, TheControlsAreToldOnceWhenTheStepEnds)
     std::vector<std::string> namesShown;
     Party party(rosterOf({"1", "0", "1", "1", "1", "0", "1"}));
     store::Dataset& roster = party.roster();
-    roster.subscribe([&](store::DatasetEvent e) {
+    const store::Subscription listening = roster.subscribe([&](store::DatasetEvent e) {
         told.push_back(e);
         if (e == store::DatasetEvent::CursorMoved)
             namesShown.push_back(roster.fieldByName("Name").asString());
     });
-    party.store.ADOTable3.subscribe([&](store::DatasetEvent e) { toldItems.push_back(e); });
+    const store::Subscription listeningToItems =
+        party.store.ADOTable3.subscribe([&](store::DatasetEvent e) { toldItems.push_back(e); });
     actions::forEachPlayerCharacter(roster, [&] { actions::takeExtendedRest(roster); });
     EXPECT_EQ(told, (std::vector<store::DatasetEvent>{store::DatasetEvent::CursorMoved,
                                                       store::DatasetEvent::RecordChanged,

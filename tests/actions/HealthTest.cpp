@@ -1,5 +1,6 @@
 #include "actions/Health.h"
 
+#include "actions/Character.h"
 #include "tests/actions/Party.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@ namespace {
 
 using actions::Health;
 using actions_testing::Party;
+using actions_testing::PartyBuilder;
 
 constexpr std::int32_t intMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t intMax = std::numeric_limits<std::int32_t>::max();
@@ -80,9 +82,14 @@ TEST(Health, DownIsZeroOrBelowWhateverTheMaximum)
 
 TEST(Health, TheRosterRecordsValuesWithoutAValueReadAsZero)
 {
-    Party party("INSERT INTO Table1 (Name, CurHP, TotalHP) VALUES ('Empty', NULL, NULL), "
-                "('NoMax', 1, NULL), ('NoCurrent', NULL, -5), ('Wounded', 10, 20), "
-                "('Fine', 11, 20)");
+    // clang-format off
+    Party party(PartyBuilder{}
+                    .character("Empty").hp(nullptr, nullptr)
+                    .character("NoMax").hp(1, nullptr)
+                    .character("NoCurrent").hp(nullptr, -5)
+                    .character("Wounded").hp(10, 20)
+                    .character("Fine").hp(11, 20));
+    // clang-format on
     const std::pair<const char*, Health> expected[] = {
         {"Empty", Health::Down},       {"NoMax", Health::Healthy}, {"NoCurrent", Health::Healthy},
         {"Wounded", Health::Bloodied}, {"Fine", Health::Healthy},
@@ -98,6 +105,39 @@ TEST(Health, TheRosterRecordsValuesWithoutAValueReadAsZero)
         });
     }
     EXPECT_EQ(roster.recNo(), 0); // reading a row leaves the cursor where it was
+}
+
+} // namespace
+
+namespace {
+
+// The turn order, the player view and the encounter's rules read a record once, through the one
+// rule for down: no hit points count as 0, and a CurHP another program stored that is no whole
+// number cannot be told and counts as standing, wherever it is read.
+TEST(Health, EveryReaderOfARecordTellsDownAlike)
+{
+    // clang-format off
+    actions_testing::Party party(actions_testing::PartyBuilder{}
+                                     .pc("Fallen").hp(0, 20)
+                                     .pc("Empty").hp(nullptr, 20)
+                                     .npc("Odd").hp("x", 20)
+                                     .npc("Up").hp(1, 20)
+                                     .npc("Far").hp(-30, 20));
+    // clang-format on
+    const std::pair<const char*, bool> expected[] = {
+        {"Fallen", true}, {"Empty", true}, {"Odd", false}, {"Up", false}, {"Far", true}};
+    const std::vector<actions::Character> read = actions::readCharacters(party.roster());
+    ASSERT_EQ(read.size(), std::size(expected));
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        const auto& [name, down] = expected[i];
+        SCOPED_TRACE(name);
+        EXPECT_EQ(read[i].name, name);
+        EXPECT_EQ(read[i].down, down);
+        EXPECT_EQ(read[i].combatant().down, down);
+        EXPECT_EQ(read[i].readable, std::string_view(name) != "Odd");
+        party.roster().moveTo(static_cast<int>(i));
+        EXPECT_EQ(actions::readCharacter(party.roster()).down, down);
+    }
 }
 
 } // namespace

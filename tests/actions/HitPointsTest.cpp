@@ -16,6 +16,7 @@ using actions::HitPointEntry;
 using actions::HitPoints;
 using actions_testing::errorOf;
 using actions_testing::Party;
+using actions_testing::PartyBuilder;
 using actions_testing::Row;
 
 constexpr std::int32_t intMin = std::numeric_limits<std::int32_t>::min();
@@ -115,13 +116,13 @@ TEST(HitPoints, TableOfCases)
 // The same table through Apply on a real party file: what the file holds afterwards.
 TEST(HitPoints, ApplyWritesTheTableToTheFile)
 {
-    std::string setup;
+    PartyBuilder setup;
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
-        setup += "INSERT INTO Table1 (Name, CurHP, TempHP, TotalHP, Dying) VALUES ('C" +
-                 std::to_string(i) + "', " + std::to_string(c.before.current) + ", " +
-                 std::to_string(c.before.temporary) + ", " + std::to_string(c.before.total) + ", " +
-                 (c.dyingBefore ? "1" : "0") + ");";
+        setup.character("C" + std::to_string(i))
+            .hp(c.before.current, c.before.total)
+            .temp(c.before.temporary)
+            .with("Dying", c.dyingBefore);
     }
     Party party(setup);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -139,8 +140,8 @@ TEST(HitPoints, ApplyWritesTheTableToTheFile)
 
 TEST(HitPoints, NothingEnteredStillPostsAndWritesMissingValuesAsZero)
 {
-    Party party("INSERT INTO Table1 (Name, CurHP, TempHP, TotalHP, Dying) VALUES ('Ash', NULL, "
-                "NULL, NULL, NULL)");
+    Party party(
+        PartyBuilder{}.character("Ash").hp(nullptr, nullptr).temp(nullptr).with("Dying", nullptr));
     bool told = false;
     actions::applyHitPoints(party.roster(), {"", "", ""},
                             [&](const actions::EnteredText&) { told = true; });
@@ -152,8 +153,7 @@ TEST(HitPoints, NothingEnteredStillPostsAndWritesMissingValuesAsZero)
 
 TEST(HitPoints, DyingIsWrittenOnlyWhenAnEntryChangesIt)
 {
-    Party party(
-        "INSERT INTO Table1 (Name, CurHP, TempHP, TotalHP, Dying) VALUES ('Ash', 20, 0, 40, 0)");
+    Party party(PartyBuilder{}.character("Ash").hp(20, 40));
     // Another program marks the character dying after the roster was read. A heal that does
     // not touch Dying is posted without it, so the other program's mark stays.
     party.file.sql("UPDATE Table1 SET Dying = 1 WHERE Name = 'Ash'");
@@ -163,7 +163,7 @@ TEST(HitPoints, DyingIsWrittenOnlyWhenAnEntryChangesIt)
 
 TEST(HitPoints, EveryEnteredTextIsToldInOrderWhileTheRecordIsEdited)
 {
-    Party party("INSERT INTO Table1 (Name, CurHP, TempHP, TotalHP) VALUES ('Ash', 20, 0, 40)");
+    Party party(PartyBuilder{}.character("Ash").hp(20, 40));
     struct Told {
         HitPointEntry entry;
         std::string text;
@@ -198,7 +198,7 @@ TEST(HitPoints, PendingChangeIsReadAndPostedWithIt)
 {
     // A pending change of the record (a condition ticked and not yet posted) is part of what
     // Apply reads and posts.
-    Party party("INSERT INTO Table1 (Name, CurHP, TempHP, TotalHP) VALUES ('Ash', 20, 0, 40)");
+    Party party(PartyBuilder{}.character("Ash").hp(20, 40));
     party.roster().edit();
     party.roster().fieldByName("Stunned").setAsBoolean(true);
     party.roster().fieldByName("CurHP").setAsInteger(12);
@@ -228,7 +228,7 @@ TEST(HitPoints, EmptyRosterWithoutDyingLeavesItToTheDefault)
 
 TEST(HitPoints, RefusedPostLeavesTheChangePendingWithTheEditsAlreadyTold)
 {
-    Party party("INSERT INTO Table1 (Name, CurHP, TempHP, TotalHP) VALUES ('Ash', 20, 0, 40);"
+    Party party(PartyBuilder{}.character("Ash").hp(20, 40),
                 "CREATE TRIGGER Refuse BEFORE UPDATE ON Table1 BEGIN SELECT RAISE(ABORT, 'locked "
                 "by the referee'); END;");
     int told = 0;

@@ -12,6 +12,7 @@ namespace {
 
 using actions_testing::errorOf;
 using actions_testing::Party;
+using actions_testing::PartyBuilder;
 using actions_testing::Row;
 
 const std::string coinColumns = "cp, sp, gp, pp, ad";
@@ -67,8 +68,7 @@ TEST(Money, AmountsAreAddedToEachCoinAsStored)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        Party party("INSERT INTO Table1 (Name, " + coinColumns + ") VALUES ('Ash', " + c.before +
-                    ")");
+        Party party(PartyBuilder{}.character("Ash").withNumbers(coinColumns, c.before));
         EXPECT_TRUE(actions::applyMoney(party.roster(), c.amounts));
         EXPECT_EQ(party.row("Ash", coinColumns), c.after);
         EXPECT_EQ(party.posts(), 1);
@@ -102,8 +102,7 @@ TEST(Money, ACoinLeavingItsRangeRefusesTheWholeApply)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        Party party("INSERT INTO Table1 (Name, " + coinColumns + ") VALUES ('Ash', " + c.before +
-                    ")");
+        Party party(PartyBuilder{}.character("Ash").withNumbers(coinColumns, c.before));
         const Row before = party.row("Ash", coinColumns);
         bool reset = false;
         EXPECT_EQ(errorOf([&] {
@@ -119,7 +118,7 @@ TEST(Money, ACoinLeavingItsRangeRefusesTheWholeApply)
 
 TEST(Money, EditsAreResetAfterTheCoinsAreWrittenAndBeforeThePost)
 {
-    Party party("INSERT INTO Table1 (Name, cp, gp) VALUES ('Ash', 10, 30)");
+    Party party(PartyBuilder{}.character("Ash").with("cp", 10).with("gp", 30));
     bool reset = false;
     EXPECT_TRUE(actions::applyMoney(party.roster(), {5, 0, -2, 0, 0}, [&] {
         reset = true;
@@ -134,14 +133,14 @@ TEST(Money, EditsAreResetAfterTheCoinsAreWrittenAndBeforeThePost)
 
 TEST(Money, TotalsReadAfterThePostShowTheNewCoins)
 {
-    Party party("INSERT INTO Table1 (Name, cp) VALUES ('Ash', 10), ('Bo', 1)");
+    Party party(PartyBuilder{}.character("Ash").with("cp", 10).character("Bo").with("cp", 1));
     if (actions::applyMoney(party.roster(), {5, 0, 0, 0, 0})) party.store.ADOTable2.reopen();
     EXPECT_EQ(party.store.ADOTable2.fieldByName("Sum-cp").asFloat(), 16.0);
 }
 
 TEST(Money, RefusedPostLeavesTheCoinsPending)
 {
-    Party party("INSERT INTO Table1 (Name, cp) VALUES ('Ash', 10);"
+    Party party(PartyBuilder{}.character("Ash").with("cp", 10),
                 "CREATE TRIGGER Refuse BEFORE UPDATE ON Table1 BEGIN SELECT RAISE(ABORT, 'purse is "
                 "sealed'); END;");
     bool reset = false;
@@ -177,7 +176,7 @@ TEST(Money, EmptyRosterChangesNothing)
 
 TEST(Money, ClosedRosterRaisesTheDatasetError)
 {
-    Party party("INSERT INTO Table1 (Name, cp) VALUES ('Ash', 10)");
+    Party party(PartyBuilder{}.character("Ash").with("cp", 10));
     party.roster().close();
     EXPECT_EQ(errorOf([&] {
                   (void)actions::applyMoney(party.roster(), {5, 0, 0, 0, 0});

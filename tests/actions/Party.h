@@ -4,6 +4,7 @@
 #include "store/Error.h"
 #include "store/PartyStore.h"
 #include "tests/support/ErrorOf.h"
+#include "tests/support/PartyBuilder.h"
 #include "tests/support/PartyFixture.h"
 
 #include <functional>
@@ -17,9 +18,10 @@ namespace actions_testing {
 // which record each one wrote, in order.
 class Party {
 public:
-    explicit Party(const std::string& setupSql = "")
+    explicit Party(const testing_support::PartyBuilder& party = {}, const std::string& alsoSql = "")
     {
-        if (!setupSql.empty()) file.sql(setupSql);
+        party.writeTo(file);
+        if (!alsoSql.empty()) file.sql(alsoSql); // what no record says: a trigger of the file
         // Logged from here on: what the store writes, not the rows set up.
         file.sql("CREATE TABLE PostLog (Seq INTEGER PRIMARY KEY, RecordID INTEGER, Kind TEXT);"
                  "CREATE TRIGGER LogUpdate AFTER UPDATE ON Table1 BEGIN"
@@ -56,5 +58,6 @@ public:
 using testing_support::errorOf;
 
 using Row = std::vector<std::string>;
+using testing_support::PartyBuilder;
 
 } // namespace actions_testing

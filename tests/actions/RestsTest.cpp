@@ -11,18 +11,23 @@ namespace {
 
 using actions_testing::errorOf;
 using actions_testing::Party;
+using actions_testing::PartyBuilder;
 using actions_testing::Row;
 
 // Every condition in force, the second wind used, and every counter and hit point set.
-const char* const worn = "INSERT INTO Table1 (Name, CurHP, TempHP, TotalHP, APoints, Milestone, "
-                         "UsedMilestone, UsedAPoints, UsedEnc,"
-                         " UsedDaily, UsedDailyItem, HealingSurgesUsed, UsedSecondWind, Blinded, "
-                         "Dazed, Dominated, Dying, Helpless,"
-                         " Immobilized, Marked, Petrified, Prone, Restrained, Slowed, Stunned, "
-                         "Surprised, Unconscious, Weakened)"
-                         " VALUES ('Ash', -4, 5, 30, 3, 2, 1, 1, 2, 1, 1, 3, 1, 1, 1, 1, 1, 1, 1, "
-                         "1, 1, 1, 1, 1, 1, 1, 1, 1)";
-
+const PartyBuilder worn = [] {
+    PartyBuilder party;
+    party.character("Ash")
+        .hp(-4, 30)
+        .temp(5)
+        .withNumbers("APoints, Milestone, UsedMilestone, UsedAPoints, UsedEnc, UsedDaily, "
+                     "UsedDailyItem, HealingSurgesUsed",
+                     "3, 2, 1, 1, 2, 1, 1, 3")
+        .with("UsedSecondWind", true);
+    for (const char* condition : store::conditionFields())
+        party.with(condition, true);
+    return party;
+}();
 const std::string conditions =
     "Blinded, Dazed, Dominated, Dying, Helpless, Immobilized, Marked, Petrified, Prone,"
     " Restrained, Slowed, Stunned, Surprised, Unconscious, Weakened";
@@ -59,15 +64,15 @@ TEST(Rests, ExtendedRestRestoresEverythingButDying)
 
 TEST(Rests, ExtendedRestWithoutMaximumHitPointsGivesZero)
 {
-    Party party("INSERT INTO Table1 (Name, CurHP, TotalHP) VALUES ('Ash', 12, NULL)");
+    Party party(PartyBuilder{}.character("Ash").hp(12, nullptr));
     actions::takeExtendedRest(party.roster());
     EXPECT_EQ(party.row("Ash", "CurHP, TotalHP"), (Row{"0", "NULL"}));
 }
 
 TEST(Rests, RefusedSecondCycleKeepsTheShortRest)
 {
-    Party party(std::string(worn) + ";CREATE TRIGGER Refuse BEFORE UPDATE OF CurHP ON Table1"
-                                    " BEGIN SELECT RAISE(ABORT, 'hit points are frozen'); END;");
+    Party party(worn, "CREATE TRIGGER Refuse BEFORE UPDATE OF CurHP ON Table1"
+                      " BEGIN SELECT RAISE(ABORT, 'hit points are frozen'); END;");
     EXPECT_EQ(errorOf([&] { actions::takeExtendedRest(party.roster()); }), "hit points are frozen");
     EXPECT_EQ(party.row("Ash", conditions), restedConditions);
     EXPECT_EQ(party.row("Ash", resources),

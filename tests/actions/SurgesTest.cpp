@@ -13,6 +13,7 @@ namespace {
 
 using actions_testing::errorOf;
 using actions_testing::Party;
+using actions_testing::PartyBuilder;
 using actions_testing::Row;
 
 TEST(Surges, SurgeValueIsAQuarterOfTheMaximumPlusTheBonus)
@@ -42,7 +43,8 @@ TEST(Surges, SurgeValueIsAQuarterOfTheMaximumPlusTheBonus)
 
 TEST(Surges, SurgeValueOfTheCurrentCharacter)
 {
-    Party party("INSERT INTO Table1 (Name, TotalHP) VALUES ('Ash', 43), ('Bo', 27)");
+    Party party(
+        PartyBuilder{}.character("Ash").with("TotalHP", 43).character("Bo").with("TotalHP", 27));
     EXPECT_EQ(actions::surgeValue(party.roster(), 0), 10);
     EXPECT_EQ(actions::surgeValue(party.roster(), 5), 15);
     party.roster().next();
@@ -51,7 +53,7 @@ TEST(Surges, SurgeValueOfTheCurrentCharacter)
 
 TEST(Surges, NoMaximumHitPointsOrNoCharacterHasNoSurgeValue)
 {
-    Party party("INSERT INTO Table1 (Name, TotalHP, CurHP) VALUES ('Ash', NULL, 5)");
+    Party party(PartyBuilder{}.character("Ash").hp(5, nullptr));
     const std::string before = party.file.bytes();
     EXPECT_EQ(errorOf([&] { actions::surgeValue(party.roster(), 3); }),
               "Could not convert variant of type (Null) into type (Integer)");
@@ -93,9 +95,8 @@ TEST(Surges, UsingASurgeHealsAndCountsInTwoCycles)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        Party party(std::string("INSERT INTO Table1 (Name, CurHP, TotalHP, Dying, "
-                                "HealingSurgesUsed) VALUES ('Ash', ") +
-                    c.before + ")");
+        Party party(PartyBuilder{}.character("Ash").withNumbers(
+            "CurHP, TotalHP, Dying, HealingSurgesUsed", c.before));
         useHealingSurge(party.roster(), c.bonus);
         EXPECT_EQ(party.row("Ash", "CurHP, Dying, HealingSurgesUsed"), c.after);
         EXPECT_EQ(party.posts(), 2);
@@ -112,8 +113,7 @@ TEST(Surges, SpendingASurgeOnAnEmptyRosterStoresANewRecord)
 
 TEST(Surges, SecondWindOnceUntilTheNextRest)
 {
-    Party party("INSERT INTO Table1 (Name, CurHP, TotalHP, HealingSurgesUsed, UsedSecondWind) "
-                "VALUES ('Ash', 10, 40, 0, NULL)");
+    Party party(PartyBuilder{}.character("Ash").hp(10, 40).with("UsedSecondWind", nullptr));
     store::Dataset& roster = party.roster();
     // The window's "Use Second Wind".
     const auto useSecondWind = [&] {

@@ -1,4 +1,5 @@
 #include "actions/TurnOrder.h"
+#include "actions/Character.h"
 
 #include "tests/actions/Party.h"
 
@@ -17,29 +18,30 @@ using Names = std::vector<std::string>;
 // A roster of (name, initiative, PC, CurHP) rows, in this record order.
 struct Character {
     const char* name;
-    const char* initiative; // SQL: "12", "7.5", "NULL"
+    const char* initiative; // "12", "7.5", "NULL"
     int pc = 1;
     int curHP = 10;
 };
 
-std::string rosterSql(const std::vector<Character>& characters)
+testing_support::PartyBuilder rosterOf(const std::vector<Character>& characters)
 {
-    std::string sql;
+    testing_support::PartyBuilder party;
     for (const Character& c : characters)
-        sql += std::string("INSERT INTO Table1 (Name, Initiative, PC, TotalHP, CurHP) VALUES ('") +
-               c.name + "', " + c.initiative + ", " + std::to_string(c.pc) + ", 20, " +
-               std::to_string(c.curHP) + ");";
-    return sql;
+        party.character(c.name)
+            .withNumbers("Initiative", c.initiative)
+            .with("PC", c.pc)
+            .hp(c.curHP, 20);
+    return party;
 }
 
 // The turn order over a real party file, read from the roster dataset as the window reads it.
 class Encounter {
 public:
-    explicit Encounter(const std::vector<Character>& characters) : party(rosterSql(characters))
+    explicit Encounter(const std::vector<Character>& characters) : party(rosterOf(characters))
     {
         refresh();
     }
-    void refresh() { order.update(actions::readCombatants(party.roster())); }
+    void refresh() { order.update(actions::combatantsOf(actions::readCharacters(party.roster()))); }
     Names names() const
     {
         Names out;
@@ -455,7 +457,7 @@ TEST(TurnOrder, RecordsAreReadAsTheRosterPresentsThem)
     e.party.file.sql("INSERT INTO Table1 (Name, PC, CurHP, Initiative) VALUES (NULL, NULL, NULL, "
                      "'x')");
     e.party.roster().reopen();
-    const auto combatants = actions::readCombatants(e.party.roster());
+    const auto combatants = actions::combatantsOf(actions::readCharacters(e.party.roster()));
     ASSERT_EQ(combatants.size(), 3u);
     EXPECT_EQ(combatants[0].name, "Aria");
     EXPECT_EQ(combatants[0].id, e.idOf("Aria"));
@@ -472,11 +474,11 @@ TEST(TurnOrder, RecordsAreReadAsTheRosterPresentsThem)
     roster.first();
     roster.edit();
     roster.fieldByName("CurHP").setAsInteger(4);
-    EXPECT_FALSE(actions::readCombatants(roster)[0].down);
-    EXPECT_FALSE(actions::readCombatant(roster).down);
+    EXPECT_FALSE(actions::readCharacters(roster)[0].down);
+    EXPECT_FALSE(actions::readCharacter(roster).down);
     roster.cancel();
     roster.close();
-    EXPECT_TRUE(actions::readCombatants(roster).empty());
+    EXPECT_TRUE(actions::readCharacters(roster).empty());
 }
 
 } // namespace

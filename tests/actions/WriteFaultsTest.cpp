@@ -17,11 +17,14 @@ using namespace actions_testing;
 using testing::HasSubstr;
 using testing_support::WriteFaults;
 
-const char* const setup =
-    "INSERT INTO Table1 (Name, TotalHP, CurHP, TempHP, PC, UsedEnc, UsedDaily, APoints, Dazed, "
-    "Prone, HealingSurgesUsed, cp) VALUES "
-    "('Aldric', 40, 12, 3, 1, 1, 1, 0, 1, 1, 2, 10), ('Brynn', 30, 30, 0, 1, 0, 0, 1, 0, 0, 0, 4);"
-    "INSERT INTO Inventory (Name, Item, Weight) VALUES ('Aldric', 'Sword', 4)";
+const PartyBuilder setup =
+    // clang-format off
+    PartyBuilder{}
+        .pc("Aldric").hp(12, 40).temp(3).with("Dazed", true).with("Prone", true)
+            .withNumbers("UsedEnc, UsedDaily, HealingSurgesUsed, cp", "1, 1, 2, 10")
+        .pc("Brynn").hp(30, 30).with("APoints", 1).with("cp", 4)
+        .item("Aldric", "Sword", 4);
+// clang-format on
 
 // Everything the file holds that the program writes, to show a refused step changed nothing.
 std::vector<std::vector<std::string>> contents(const Party& p)
@@ -138,7 +141,7 @@ TEST(WriteFaults, AnExtendedRestRefusedInItsSecondCycleKeepsTheFirst)
         const char* const columns = "CurHP, TempHP, UsedEnc, UsedDaily, APoints, Dazed, Prone, "
                                     "HealingSurgesUsed, cp";
         bool edited = false;
-        const int subscription = p.roster().subscribe([&](store::DatasetEvent event) {
+        store::Subscription subscription = p.roster().subscribe([&](store::DatasetEvent event) {
             if (event != store::DatasetEvent::StateChanged) return;
             if (p.roster().state() == store::DatasetState::Edit)
                 edited = true;
@@ -147,7 +150,7 @@ TEST(WriteFaults, AnExtendedRestRefusedInItsSecondCycleKeepsTheFirst)
         });
         EXPECT_THAT(errorOf([&] { actions::takeExtendedRest(p.roster()); }),
                     HasSubstr(fault.message));
-        p.roster().unsubscribe(subscription);
+        subscription.reset();
         disk.disarm();
 
         EXPECT_EQ(p.file.scalar("PRAGMA integrity_check"), "ok");

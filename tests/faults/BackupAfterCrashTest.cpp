@@ -71,7 +71,7 @@ enum class Alone { Before, After, Mixed, Malformed };
 
 struct StepCase {
     const char* label;
-    const char* setup;
+    PartyBuilder setup;
     std::vector<std::string> step; // the worker's arguments, the file's path left out
 };
 
@@ -90,11 +90,9 @@ TEST(BackupAfterCrash, ABackupAfterAKillMidStepIsWholeAndThePartyTheRestartShows
 {
     const StepCase cases[] = {
         {"group extended rest over 1,000 characters",
-         thousandPlayerCharacters,
+         thousandPlayerCharacters(),
          {"rest", "extended"}},
-        {"NPC batch of 1,000",
-         "INSERT INTO Table1 (Name, PC) VALUES ('Aldric', 1)",
-         {"batch", "1000"}},
+        {"NPC batch of 1,000", PartyBuilder{}.pc("Aldric"), {"batch", "1000"}},
     };
     for (const StepCase& c : cases) {
         SCOPED_TRACE(c.label);

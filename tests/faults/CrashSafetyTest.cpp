@@ -48,7 +48,7 @@ TEST(CrashSafety, AGroupRestKilledAtAnyMomentLeavesEveryRecordWhole)
 {
     ScratchFolder scratch;
     const std::string original = (scratch.path() / "Mirel.mdb").string();
-    makeParty(original, thousandPlayerCharacters);
+    makeParty(original, thousandPlayerCharacters());
     ASSERT_FALSE(std::filesystem::exists(original + "-wal")); // one file, nothing beside it
 
     // The three whole states of every record: as it starts, after the short rest's cycle of
@@ -148,7 +148,7 @@ TEST(CrashSafety, AnNpcBatchKilledAtAnyMomentIsWhollyDoneOrWhollyUndone)
     constexpr int batch = 1000;
     ScratchFolder scratch;
     const std::string original = (scratch.path() / "Mirel.mdb").string();
-    makeParty(original, "INSERT INTO Table1 (Name, PC) VALUES ('Aldric', 1)");
+    makeParty(original, PartyBuilder{}.pc("Aldric"));
     const std::string timed = copyTo(original, scratch.path() / "timed");
     std::chrono::microseconds took{};
     {

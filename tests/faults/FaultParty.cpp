@@ -44,15 +44,34 @@ struct Db {
 
 } // namespace
 
-const char* const thousandPlayerCharacters = R"(
-WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000)
-INSERT INTO Table1 (Name, TotalHP, CurHP, TempHP, Initiative, AC, APoints, Blinded, Dazed,
-    Dying, Prone, Slowed, Weakened, HealingSurgesUsed, cp, gp, Milestone, UsedMilestone,
-    UsedAPoints, PC, UsedEnc, UsedDaily, UsedDailyItem, UsedSecondWind)
-SELECT 'Hero ' || i, 30 + i % 50, 1 + i % 25, 1 + i % 7, i % 20 + 0.25, 14 + i % 6, 2 + i % 3,
-    i % 2, 1 - i % 2, i % 11 = 0, i % 3 = 0, 1, i % 5 = 0, 1 + i % 4, i, i % 9, 1 + i % 2,
-    i % 2, 1 + i % 3, 1, 1 + i % 3, 1 + i % 2, 1, 1
-FROM n)";
+PartyBuilder thousandPlayerCharacters()
+{
+    PartyBuilder party;
+    for (int i = 1; i <= 1000; ++i)
+        party.pc("Hero " + std::to_string(i))
+            .hp(1 + i % 25, 30 + i % 50)
+            .temp(1 + i % 7)
+            .initiative(i % 20 + 0.25)
+            .with("AC", 14 + i % 6)
+            .with("APoints", 2 + i % 3)
+            .with("Blinded", i % 2 == 1)
+            .with("Dazed", i % 2 == 0)
+            .with("Dying", i % 11 == 0)
+            .with("Prone", i % 3 == 0)
+            .with("Slowed", true)
+            .with("Weakened", i % 5 == 0)
+            .with("HealingSurgesUsed", 1 + i % 4)
+            .with("cp", i)
+            .with("gp", i % 9)
+            .with("Milestone", 1 + i % 2)
+            .with("UsedMilestone", i % 2)
+            .with("UsedAPoints", 1 + i % 3)
+            .with("UsedEnc", 1 + i % 3)
+            .with("UsedDaily", 1 + i % 2)
+            .with("UsedDailyItem", 1)
+            .with("UsedSecondWind", true);
+    return party;
+}
 
 std::string copyTo(const std::string& from, const std::filesystem::path& folder)
 {
@@ -62,10 +81,10 @@ std::string copyTo(const std::string& from, const std::filesystem::path& folder)
     return to;
 }
 
-void makeParty(const std::string& path, const std::string& setup)
+void makeParty(const std::string& path, const PartyBuilder& party)
 {
     store::createPartyFile(path, false);
-    if (!setup.empty()) runSql(path, setup);
+    if (!party.empty()) runSql(path, party.sql());
 }
 
 void runSql(const std::string& path, const std::string& statements)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/PartyBuilder.h"
+
 #include "store/PartyStore.h"
 
 #include <filesystem>
@@ -28,10 +30,10 @@ private:
 // encounter powers, conditions and the second wind for the short rest; damage, temporary hit
 // points, spent surges, used dailies, action points and milestones for the rest of it. Some
 // are dying, which no rest clears.
-extern const char* const thousandPlayerCharacters;
+PartyBuilder thousandPlayerCharacters();
 
-// A fresh party file at `path`, made by the program's own code, then `setup` run on it.
-void makeParty(const std::string& path, const std::string& setup);
+// A fresh party file at `path`, made by the program's own code, holding `party`.
+void makeParty(const std::string& path, const PartyBuilder& party);
 
 // A copy of the party file `from` as Mirel.mdb in `folder`, made for it; gives the copy's path.
 std::string copyTo(const std::string& from, const std::filesystem::path& folder);

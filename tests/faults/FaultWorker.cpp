@@ -246,7 +246,7 @@ int soak(const std::string& path, unsigned seed, int target, const std::string& 
     // A master takes a moment between starting a change and saving it: a short pause after
     // each edit gives the other program the chance to overtake this one.
     std::uniform_int_distribution<int> pause(0, 300);
-    roster.subscribe([&](store::DatasetEvent event) {
+    const store::Subscription pausing = roster.subscribe([&](store::DatasetEvent event) {
         if (event == store::DatasetEvent::StateChanged &&
             roster.state() == store::DatasetState::Edit)
             std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));

@@ -22,8 +22,7 @@ namespace {
 using namespace testing_support;
 using std::chrono::milliseconds;
 
-const char* const aldric =
-    "INSERT INTO Table1 (Name, TotalHP, CurHP, PC) VALUES ('Aldric', 40, 30, 1)";
+const PartyBuilder aldric = PartyBuilder{}.pc("Aldric").hp(30, 40);
 
 struct LockCase {
     const char* name;

@@ -51,10 +51,10 @@ TEST(SlowMachine, ALargePartyOpensOnAThrottledProcessorAndAQueryThatNeverEndsIsS
     const milliseconds limit{1000};
     ScratchFolder scratch;
     const std::string path = (scratch.path() / "Mirel.mdb").string();
-    makeParty(path, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-                        std::to_string(records) +
-                        ") INSERT INTO Table1 (Name, TotalHP, CurHP, PC) "
-                        "SELECT 'Hero ' || i, 40, 30, 1 FROM n");
+    PartyBuilder heroes;
+    for (int i = 1; i <= records; ++i)
+        heroes.pc("Hero " + std::to_string(i)).hp(30, 40);
+    makeParty(path, heroes);
 
     WorkerProcess worker({"serve", path});
     ASSERT_EQ(worker.ask("limit " + std::to_string(limit.count())), "ok");

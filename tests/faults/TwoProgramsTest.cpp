@@ -32,8 +32,7 @@ TEST(TwoPrograms, APostFromAnOvertakenSnapshotIsRefusedAndBothProgramsGoOn)
 {
     ScratchFolder scratch;
     const std::string path = (scratch.path() / "Mirel.mdb").string();
-    makeParty(path, "INSERT INTO Table1 (Name, TotalHP, CurHP, PC) VALUES ('Aldric', 40, 30, 1), "
-                    "('Brynn', 31, 31, 1)");
+    makeParty(path, PartyBuilder{}.pc("Aldric").hp(30, 40).pc("Brynn").hp(31, 31));
     const auto fileCurHP = [&] {
         return queryScalar(path, "SELECT CurHP FROM Table1 WHERE Name = 'Aldric'");
     };
@@ -138,9 +137,10 @@ TEST(TwoPrograms, TwoProgramsHammeringFiveRecordsLoseNoUpdate)
     const std::string path = (scratch.path() / "Mirel.mdb").string();
     // Hit points far from 0 and from the total, no temporary ones: every damage and heal
     // moves CurHP by exactly its amount.
-    makeParty(path, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5) "
-                    "INSERT INTO Table1 (Name, TotalHP, CurHP, TempHP, PC, Milestone) "
-                    "SELECT 'Hero ' || i, 2000000000, 1000000000 + i, 0, 1, i FROM n");
+    PartyBuilder heroes;
+    for (int i = 1; i <= 5; ++i)
+        heroes.pc("Hero " + std::to_string(i)).hp(1000000000 + i, 2000000000).with("Milestone", i);
+    makeParty(path, heroes);
     const auto values = [&] {
         Totals t;
         for (const auto& [id, row] : rosterRows(path))

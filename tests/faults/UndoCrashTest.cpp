@@ -20,18 +20,27 @@ constexpr int trials = 12;
 
 // A thousand player characters, each with damage, spent surges and used powers that the
 // extended rest clears.
-const char* const restedParty = R"(
-WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000)
-INSERT INTO Table1 (Name, TotalHP, CurHP, TempHP, HealingSurgesUsed, PC, UsedEnc, UsedDaily,
-    UsedSecondWind, Dazed, APoints)
-SELECT 'Hero ' || i, 30 + i % 40, 1 + i % 20, i % 6, 1 + i % 3, 1, 1 + i % 2, 1, 1, i % 2, i % 4
-FROM n)";
+PartyBuilder restedParty()
+{
+    PartyBuilder party;
+    for (int i = 1; i <= 1000; ++i)
+        party.pc("Hero " + std::to_string(i))
+            .hp(1 + i % 20, 30 + i % 40)
+            .temp(i % 6)
+            .with("HealingSurgesUsed", 1 + i % 3)
+            .with("UsedEnc", 1 + i % 2)
+            .with("UsedDaily", 1)
+            .with("UsedSecondWind", true)
+            .with("Dazed", i % 2 == 1)
+            .with("APoints", i % 4);
+    return party;
+}
 
 TEST(UndoCrashSafety, AnUndoKilledAtAnyMomentIsWhollyDoneOrNotAtAll)
 {
     ScratchFolder scratch;
     const std::string original = (scratch.path() / "Mirel.mdb").string();
-    makeParty(original, restedParty);
+    makeParty(original, restedParty());
     const RosterRows before = rosterRows(original);
 
     // The rest and its undo run to the end once: the rest's state and the undo's length.

@@ -249,10 +249,14 @@ TEST_F(EncounterLogWindow, AStepLargerThanTheHistoryKeepsSaysSoOnce)
 // says whose it was; a name holding a line break keeps its step on one line of the saved log.
 TEST_F(EncounterLogWindow, GroupActionsCountAndNameTheirCharacters)
 {
-    file.sql("INSERT INTO Table1 (Name, TotalHP, CurHP, PC) VALUES ('Cael', 20, 20, 1), ('Dara', "
-             "22, 22, 1);"
-             "UPDATE Table1 SET Marked = 1, Slowed = 1 WHERE Name = 'Brynn';"
-             "INSERT INTO Inventory (Name, Item, Weight) VALUES ('Brynn', 'Thieves'' tools', 1)");
+    // clang-format off
+    testing_support::PartyBuilder{}
+        .pc("Cael").hp(20, 20)
+        .pc("Dara").hp(22, 22)
+        .item("Brynn", "Thieves' tools", 1)
+        .writeTo(file);
+    // clang-format on
+    file.sql("UPDATE Table1 SET Marked = 1, Slowed = 1 WHERE Name = 'Brynn'");
     window->ReloadClick();
     click("Button18"); // Group Short Rest
     selectRow(1);

@@ -26,7 +26,7 @@ public:
           item(&main, main.DataSource3), dice(new forms::TForm12(&main)),
           about(new forms::TAboutBox(&main)),
           turnOrder(new forms::TurnOrder(main.turnTracker(), &main)),
-          players(new forms::PlayerView(main.ADOTable1, main.turnTracker(), &main)),
+          players(new forms::PlayerView(main.roster(), main.turnTracker(), &main)),
           share(sharing(main)), withCaptions{{&main, "Tavrix"},
                                              {&character, "Add new character"},
                                              {&npcs, "Add NPC"},
@@ -59,7 +59,7 @@ private:
         place.addresses = [] {
             return QList<QHostAddress>{QHostAddress(QStringLiteral("192.0.2.10"))};
         };
-        auto* window = new forms::ShareWindow(main.ADOTable1, main.turnTracker(), &main, place);
+        auto* window = new forms::ShareWindow(main.roster(), main.turnTracker(), &main, place);
         window->startSharing();
         return window;
     }

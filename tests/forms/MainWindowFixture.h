@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/Unit1.h"
+#include "tests/support/PartyBuilder.h"
 #include "tests/support/PartyFixture.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 
@@ -18,17 +19,20 @@ namespace testing_support {
 class MainWindow : public ::testing::Test {
 protected:
     // Characters the file holds before the window starts.
-    virtual const char* party() const
+    virtual PartyBuilder party() const
     {
-        return "INSERT INTO Table1 (Name, TotalHP, CurHP, TempHP, Initiative, PC, cp, gp) VALUES "
-               "('Aldric', 40, 30, 0, 3, 1, 10, 5), ('Brynn', 31, 31, 5, 7, 1, 4, 0), ('Goblin.1', "
-               "20, 8, 0, 5, 0, 0, 0);"
-               "INSERT INTO Inventory (Name, Item, Weight) VALUES ('Aldric', 'Sword', 4), "
-               "('Aldric', 'Shield', 6)";
+        // clang-format off
+        return PartyBuilder{}
+            .pc("Aldric").hp(30, 40).initiative(3).with("cp", 10).with("gp", 5)
+            .pc("Brynn").hp(31, 31).temp(5).initiative(7).with("cp", 4)
+            .npc("Goblin.1").hp(8, 20).initiative(5)
+            .item("Aldric", "Sword", 4)
+            .item("Aldric", "Shield", 6);
+        // clang-format on
     }
     void SetUp() override
     {
-        file.sql(party());
+        party().writeTo(file);
         start();
     }
     void start()

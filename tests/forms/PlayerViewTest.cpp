@@ -90,21 +90,34 @@ protected:
 // A party whose NPCs stand at the edges of the row colours' thresholds.
 class PlayerViewTexts : public PlayerViewWindow {
 protected:
-    const char* party() const override
+    testing_support::PartyBuilder party() const override
     {
-        return "INSERT INTO Table1 (Name, TotalHP, CurHP, TempHP, PC) VALUES "
-               "('Aria', 40, 17, 5, 1), ('Bram', 30, -4, 0, 1), ('Cora', 25, 25, NULL, 1), "
-               "('Orc.1', 20, 11, 0, 0), ('Orc.2', 20, 10, 0, 0), ('Orc.3', 20, 1, 0, 0), "
-               "('Orc.4', 20, 0, 0, 0), ('Orc.5', 20, -3, 9, 0), ('Imp.1', 7, 4, 0, 0), "
-               "('Imp.2', 7, 3, 0, 0), ('Odd', -5, -1, 0, 0), ('Ghost', NULL, NULL, NULL, 0), "
-               "('Wisp', 12, 12, 0, NULL);"
-               "UPDATE Table1 SET Dazed = 1, Prone = 1 WHERE Name = 'Aria';"
-               "UPDATE Table1 SET Dying = 1, Unconscious = 1 WHERE Name = 'Bram';"
-               "UPDATE Table1 SET Weakened = 1, Blinded = 1 WHERE Name = 'Orc.2';"
-               "UPDATE Table1 SET Marked = NULL, Slowed = 0 WHERE Name = 'Imp.1';"
-               "UPDATE Table1 SET Blinded = 1, Dazed = 1, Dominated = 1, Dying = 1, Helpless = 1, "
-               "Immobilized = 1, Marked = 1, Petrified = 1, Prone = 1, Restrained = 1, Slowed = 1, "
-               "Stunned = 1, Surprised = 1, Unconscious = 1, Weakened = 1 WHERE Name = 'Ghost'";
+        using Condition = const char*;
+        const auto ticked = [](testing_support::PartyBuilder & party,
+                               std::initializer_list<Condition> conditions) -> auto&
+        {
+            for (Condition c : conditions)
+                party.with(c, true);
+            return party;
+        };
+        testing_support::PartyBuilder party;
+        ticked(party.pc("Aria").hp(17, 40).temp(5), {"Dazed", "Prone"});
+        ticked(party.pc("Bram").hp(-4, 30), {"Dying", "Unconscious"});
+        party.pc("Cora").hp(25, 25).temp(nullptr);
+        party.npc("Orc.1").hp(11, 20);
+        ticked(party.npc("Orc.2").hp(10, 20), {"Weakened", "Blinded"});
+        party.npc("Orc.3").hp(1, 20);
+        party.npc("Orc.4").hp(0, 20);
+        party.npc("Orc.5").hp(-3, 20).temp(9);
+        party.npc("Imp.1").hp(4, 7).with("Marked", nullptr).with("Slowed", false);
+        party.npc("Imp.2").hp(3, 7);
+        party.npc("Odd").hp(-1, -5);
+        ticked(party.npc("Ghost").hp(nullptr, nullptr).temp(nullptr),
+               {"Blinded", "Dazed", "Dominated", "Dying", "Helpless", "Immobilized", "Marked",
+                "Petrified", "Prone", "Restrained", "Slowed", "Stunned", "Surprised", "Unconscious",
+                "Weakened"});
+        party.character("Wisp").hp(12, 12).with("PC", nullptr);
+        return party;
     }
 };
 
@@ -352,8 +365,9 @@ TEST_F(PlayerViewWindow, CtrlShiftPAndTheRostersMenuOpenOneWindow)
     EXPECT_EQ(openView(), view);
     EXPECT_TRUE(view->isVisible());
 
-    auto* item = window->HistoryMenu->findChild<QAction*>("PlayerViewItem");
+    QAction* item = window->command("PlayerView");
     ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(window->HistoryMenu->actions().contains(item));
     EXPECT_EQ(item->text(), "Player View...");
     view->close();
     item->trigger();
@@ -430,19 +444,27 @@ TEST_F(PlayerViewWindow, OpensWithoutTakingTheFocusAndAnswersTheProgramsKeys)
 // A party of twelve, for the type to grow into.
 class PlayerViewParty : public PlayerViewWindow {
 protected:
-    const char* party() const override
+    testing_support::PartyBuilder party() const override
     {
-        return "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 12) "
-               "INSERT INTO Table1 (Name, TotalHP, CurHP, TempHP, PC, Dazed, Prone) "
-               "SELECT CASE WHEN i <= 4 THEN 'Hero ' || i ELSE 'Gnoll.' || i END, 40, 40 - 3 * i, "
-               "i % 3, i <= 4, i % 2, i % 4 = 0 FROM n";
+        testing_support::PartyBuilder party;
+        for (int i = 1; i <= 12; ++i) {
+            if (i <= 4)
+                party.pc("Hero " + std::to_string(i));
+            else
+                party.npc("Gnoll." + std::to_string(i));
+            party.hp(40 - 3 * i, 40)
+                .temp(i % 3)
+                .with("Dazed", i % 2 == 1)
+                .with("Prone", i % 4 == 0);
+        }
+        return party;
     }
     void addMany(int count)
     {
-        file.sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-                 std::to_string(count) +
-                 ") INSERT INTO Table1 (Name, TotalHP, CurHP, PC) "
-                 "SELECT 'Rat.' || i, 5, 5, 0 FROM n");
+        testing_support::PartyBuilder rats;
+        for (int i = 1; i <= count; ++i)
+            rats.npc("Rat." + std::to_string(i)).hp(5, 5);
+        rats.writeTo(file);
         window->ReloadClick();
     }
     static bool scrolls(forms::PlayerView* view)
@@ -494,18 +516,22 @@ TEST_F(PlayerViewParty, TheTypeGrowsWithTheWindowAndAPartyFitsWithoutScrolling)
 // sixty-four rats, each on an initiative of its own.
 class PlayerViewHorde : public PlayerViewWindow {
 protected:
-    const char* party() const override
+    testing_support::PartyBuilder party() const override
     {
-        return "INSERT INTO Table1 (Name, TotalHP, CurHP, Initiative, PC) VALUES "
-               "('Hero 1', 30, 30, 20, 1), ('Hero 2', 30, 30, 18, 1), ('Hero 3', 30, 30, 16, 1), "
-               "('Hero 4', 30, 30, 14, 1);"
-               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40) "
-               "INSERT INTO Table1 (Name, TotalHP, CurHP, Initiative, PC, Prone) "
-               "SELECT 'Orc.' || i, 20, CASE WHEN i <= 3 THEN 0 WHEN i <= 8 THEN 5 ELSE 20 END, "
-               "12, 0, i <= 2 FROM n;"
-               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 64) "
-               "INSERT INTO Table1 (Name, TotalHP, CurHP, Initiative, PC) "
-               "SELECT 'Rat.' || i, 4, 4, -i, 0 FROM n";
+        testing_support::PartyBuilder party;
+        for (int i = 1; i <= 4; ++i)
+            party.pc("Hero " + std::to_string(i)).hp(30, 30).initiative(22 - 2 * i);
+        for (int i = 1; i <= 40; ++i)
+            party.npc("Orc." + std::to_string(i))
+                .hp(i <= 3   ? 0
+                    : i <= 8 ? 5
+                             : 20,
+                    20)
+                .initiative(12)
+                .with("Prone", i <= 2);
+        for (int i = 1; i <= 64; ++i)
+            party.npc("Rat." + std::to_string(i)).hp(4, 4).initiative(-i);
+        return party;
     }
     // The entries, from the first to the last, that lie wholly in the list's viewport.
     static std::vector<std::string> inSight(forms::PlayerView* view)

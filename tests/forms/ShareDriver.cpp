@@ -15,6 +15,7 @@
 #include "forms/ShareWindow.h"
 #include "forms/TurnTracker.h"
 #include "forms/Unit1.h"
+#include "tests/support/PartyBuilder.h"
 #include "tests/support/PartyFixture.h"
 #include "ui/Application.h"
 
@@ -42,11 +43,16 @@ public:
     Driver()
     {
         // Two player characters, NPCs, and a name of no spaces longer than a phone is wide.
-        file_.sql("INSERT INTO Table1 (Name, TotalHP, CurHP, TempHP, Initiative, PC, Dazed) VALUES "
-                  "('Aria', 43, 43, 0, 12, 1, 0), ('Bram', 37, 29, 6, 9, 1, 1), "
-                  "('Ogre', 48611, 48611, 0, 15, 0, 0), ('Goblin', 20, 20, 0, 7, 0, 0), "
-                  "('XanthophyllousGrimblewickOfTheUnendingMarshesBeyondTheSaltRoad', "
-                  "30, 30, 0, 3, 0, 1)");
+        // clang-format off
+        testing_support::PartyBuilder{}
+            .pc("Aria").hp(43, 43).initiative(12)
+            .pc("Bram").hp(29, 37).temp(6).initiative(9).with("Dazed", true)
+            .npc("Ogre").hp(48611, 48611).initiative(15)
+            .npc("Goblin").hp(20, 20).initiative(7)
+            .npc("XanthophyllousGrimblewickOfTheUnendingMarshesBeyondTheSaltRoad").hp(30, 30)
+                .initiative(3).with("Dazed", true)
+            .writeTo(file_);
+        // clang-format on
         window_ = std::make_unique<TForm1>(
             nullptr, QString::fromStdString((file_.folder() / "Tavrix").string()));
         window_->show();
@@ -54,8 +60,8 @@ public:
         place.listen = QHostAddress::LocalHost;
         place.firstPort = place.lastPort = 0;
         place.addresses = [] { return QList<QHostAddress>{QHostAddress::LocalHost}; };
-        share_ = new forms::ShareWindow(window_->ADOTable1, window_->turnTracker(), window_.get(),
-                                        place);
+        share_ =
+            new forms::ShareWindow(window_->roster(), window_->turnTracker(), window_.get(), place);
         share_->startSharing();
         port_ = share_->server().port();
         token_ = share_->server().token();
@@ -84,7 +90,7 @@ public:
             else if (command == "names" || command == "current") {
                 std::string names;
                 for (const forms::PlayerEntry& e :
-                     forms::playerViewEntries(window_->ADOTable1, window_->turnTracker()))
+                     forms::playerViewEntries(window_->roster(), window_->turnTracker()))
                     if (command == "names" || e.currentTurn)
                         names += (names.empty() ? "" : "|") + e.name.toStdString();
                 answer("ok " + names);

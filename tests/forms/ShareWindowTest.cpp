@@ -130,8 +130,8 @@ protected:
     // A share window of the test's own, asked to share and shown.
     forms::ShareWindow* openShareWindow(forms::ShareWindow::Place place)
     {
-        auto* opened = new forms::ShareWindow(window->ADOTable1, window->turnTracker(),
-                                              window.get(), std::move(place));
+        auto* opened = new forms::ShareWindow(window->roster(), window->turnTracker(), window.get(),
+                                              std::move(place));
         opened->startSharing();
         opened->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(opened));
@@ -141,7 +141,7 @@ protected:
     std::string playerViewState()
     {
         return forms::shareState(window->turnTracker().roundText(),
-                                 forms::playerViewEntries(window->ADOTable1, window->turnTracker()))
+                                 forms::playerViewEntries(window->roster(), window->turnTracker()))
             .toStdString();
     }
     void applyTo(const QString& name, const char* edit, const QString& amount)
@@ -158,8 +158,9 @@ protected:
 
 TEST_F(ShareWindowTest, OpensFromTheRosterMenuTheKeysAndThePlayerView)
 {
-    QAction* item = window->HistoryMenu->findChild<QAction*>("ShareItem");
+    QAction* item = window->command("ShareWithTable");
     ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(window->HistoryMenu->actions().contains(item));
     EXPECT_EQ(item->text(), "Share with the Table...");
     EXPECT_EQ(item->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
 
@@ -201,9 +202,9 @@ TEST_F(ShareWindowTest, OpensFromTheRosterMenuTheKeysAndThePlayerView)
     window->PlayerViewClick();
     forms::PlayerView* view = window->playerView();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
-    const auto viewItems = view->actions();
+    const auto viewItems = view->findChild<QMenu*>("PlayerViewMenu")->actions();
     ASSERT_EQ(viewItems.size(), 1); // its context menu
-    EXPECT_EQ(viewItems.front()->text(), "Share with the Table...");
+    EXPECT_EQ(viewItems.front(), item);
     pressShare(view);
     ASSERT_TRUE(QTest::qWaitFor([&] { return share()->isVisible(); }));
     EXPECT_EQ(share()->server().token(), token);
@@ -398,11 +399,15 @@ TEST_F(ShareWindowTest, TheDevicesAreSentWhatThePlayerViewShows)
 // points took. The player characters' hit points are there to be found.
 class SharePrivacy : public ShareWindowTest {
 protected:
-    const char* party() const override
+    testing_support::PartyBuilder party() const override
     {
-        return "INSERT INTO Table1 (Name, TotalHP, CurHP, TempHP, Initiative, PC) VALUES "
-               "('Aria', 43, 43, 0, 12, 1), ('Bram', 37, 29, 6, 9, 1), "
-               "('Ogre', 48611, 48611, 0, 15, 0), ('Wight', 65537, 61003, 0, 4, 0)";
+        // clang-format off
+        return testing_support::PartyBuilder{}
+            .pc("Aria").hp(43, 43).initiative(12)
+            .pc("Bram").hp(29, 37).temp(6).initiative(9)
+            .npc("Ogre").hp(48611, 48611).initiative(15)
+            .npc("Wight").hp(61003, 65537).initiative(4);
+        // clang-format on
     }
     std::set<std::string> npcValues()
     {

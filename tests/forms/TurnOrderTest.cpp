@@ -2,6 +2,7 @@
 // roster's context menu), Next Turn from either window moving the main window's current record,
 // batches taken as one turn, characters deleted mid-encounter, and turns as steps of the history.
 #include "forms/TurnOrder.h"
+#include "forms/Roster.h"
 
 #include "actions/Health.h"
 #include "forms/EncounterLog.h"
@@ -39,11 +40,16 @@ class TurnOrderWindow : public testing_support::MainWindow {
 protected:
     // Brynn and Cale tie at 7 (Brynn first in the roster); two goblins of one batch at 5, the
     // second one down.
-    const char* party() const override
+    testing_support::PartyBuilder party() const override
     {
-        return "INSERT INTO Table1 (Name, TotalHP, CurHP, Initiative, PC, cp) VALUES "
-               "('Aldric', 40, 30, 3, 1, 10), ('Brynn', 31, 31, 7, 1, 4), ('Goblin.1', 20, 8, 5, "
-               "0, 0), ('Cale', 25, 25, 7, 1, 6), ('Goblin.2', 20, 0, 5, 0, 0)";
+        // clang-format off
+        return testing_support::PartyBuilder{}
+            .pc("Aldric").hp(30, 40).initiative(3).with("cp", 10)
+            .pc("Brynn").hp(31, 31).initiative(7).with("cp", 4)
+            .npc("Goblin.1").hp(8, 20).initiative(5)
+            .pc("Cale").hp(25, 25).initiative(7).with("cp", 6)
+            .npc("Goblin.2").hp(0, 20).initiative(5);
+        // clang-format on
     }
     void SetUp() override
     {
@@ -124,8 +130,9 @@ TEST_F(TurnOrderWindow, CtrlTAndTheContextMenuOpenOneNonModalWindow)
     EXPECT_FALSE(turns->isVisible());
     EXPECT_EQ(openWindow(), turns);
     EXPECT_TRUE(turns->isVisible());
-    auto* item = control<QMenu>("HistoryMenu")->findChild<QAction*>("TurnOrderItem");
+    QAction* item = window->command("TurnOrder");
     ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(control<QMenu>("HistoryMenu")->actions().contains(item));
     EXPECT_EQ(item->text(), "Turn Order...");
     turns->close();
     item->trigger();
@@ -488,7 +495,7 @@ TEST_F(TurnOrderWindow, ATurnIsUndoneAndRedoneLikeAnyStep)
     const std::string before = file.contents();
     auto* menu = control<QMenu>("HistoryMenu");
     emit menu->aboutToShow();
-    EXPECT_EQ(menu->findChild<QAction*>("UndoItem")->text(), "Undo Next Turn");
+    EXPECT_EQ(window->command("Undo")->text(), "Undo Next Turn");
 
     control("DBGridEh1")->setFocus();
     keys(control("DBGridEh1"), Qt::Key_Z, Qt::ControlModifier);
@@ -496,7 +503,7 @@ TEST_F(TurnOrderWindow, ATurnIsUndoneAndRedoneLikeAnyStep)
     EXPECT_EQ(currentName(), "Aldric");
     EXPECT_EQ(lines(turns).back(), "► Aldric");
     emit menu->aboutToShow();
-    EXPECT_EQ(menu->findChild<QAction*>("RedoItem")->text(), "Redo Next Turn");
+    EXPECT_EQ(window->command("Redo")->text(), "Redo Next Turn");
     keys(control("DBGridEh1"), Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(turns->RoundLabel()->text(), "Round 2");
     EXPECT_EQ(currentName(), "Brynn");
@@ -577,14 +584,16 @@ TEST_F(TurnOrderWindow, NoTurnIsTakenInsideAnotherAction)
     EXPECT_EQ(window->party.history.steps().back().text, "Add Char: (no change)");
 }
 
-// The tracker tells its views once per change of the order, the round or the current turn, and
-// after every change of the roster's records it followed, so that a view showing more than the
+// The tracker tells its views once per change of the order, the round or the current turn; the
+// roster model after every change of the records it read, so that a view showing more than the
 // order follows those too.
 TEST_F(TurnOrderWindow, TheTrackerTellsOncePerChange)
 {
     forms::TurnTracker& tracker = window->turnTracker();
     QSignalSpy changed(&tracker, &forms::TurnTracker::changed);
-    QSignalSpy roster(&tracker, &forms::TurnTracker::rosterChanged);
+    // The roster model tells of the records it read again, whole or one alone.
+    QSignalSpy rosterReset(&window->roster(), &forms::Roster::reset);
+    QSignalSpy recordChanged(&window->roster(), &forms::Roster::recordChanged);
     const struct {
         const char* label;
         std::function<void()> action;
@@ -613,10 +622,11 @@ TEST_F(TurnOrderWindow, TheTrackerTellsOncePerChange)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         changed.clear();
-        roster.clear();
+        rosterReset.clear();
+        recordChanged.clear();
         c.action();
         EXPECT_EQ(changed.count(), c.changes);
-        EXPECT_EQ(roster.count() > 0, c.rosterToo);
+        EXPECT_EQ(rosterReset.count() + recordChanged.count() > 0, c.rosterToo);
     }
     EXPECT_EQ(tracker.currentTurn()->name, "Goblin ×2");
     // Each record of a turn is read by its ID.
@@ -632,7 +642,7 @@ TEST_F(TurnOrderWindow, TheTrackerTellsOncePerChange)
 
 class EmptyRosterTurns : public TurnOrderWindow {
 protected:
-    const char* party() const override { return ""; }
+    testing_support::PartyBuilder party() const override { return {}; }
 };
 
 TEST_F(EmptyRosterTurns, AnEmptyRosterIsRoundOneWithNothingToMove)

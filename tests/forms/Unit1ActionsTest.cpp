@@ -11,6 +11,19 @@ using testing_support::MainWindow;
 
 class MainWindowActions : public MainWindow {
 protected:
+    // Aldric, the current character, with these fields as another program left them.
+    void startAldricWith(const std::string& fields, const std::string& values)
+    {
+        std::string set;
+        const auto names = QString::fromStdString(fields).split(QStringLiteral(", "));
+        const auto numbers = QString::fromStdString(values).split(QStringLiteral(", "));
+        for (qsizetype i = 0; i < names.size(); ++i)
+            set += (set.empty() ? "" : ", ") + names[i].toStdString() + " = " +
+                   numbers[i].toStdString();
+        file.sql("UPDATE Table1 SET " + set + " WHERE Name = 'Aldric'");
+        window->ReloadClick();
+        ASSERT_EQ(window->ADOTable1.fieldByName("Name").asString(), "Aldric");
+    }
     void pickBonus(QMenu* menu, int bonus)
     {
         QAction* item = menu->actions().at(bonus);
@@ -75,25 +88,30 @@ TEST_F(MainWindowActions, ASurgeWithoutMaximumHitPointsFailsBeforeWritingAnythin
 
 TEST_F(MainWindowActions, PersonalButtonsCountOnTheCurrentCharacter)
 {
+    // Each row says where Aldric's counters stand before the click, so that none leans on
+    // another's.
     const struct {
         const char* button;
         const char* fields;
+        const char* before;
         const char* after;
     } cases[] = {
-        {"RbButton3", "Milestone, APoints", "1/1"},
-        {"RbButton5", "UsedMilestone, UsedAPoints", "1/1"},
-        {"RbButton4", "APoints", "2"},
-        {"RbButton6", "UsedAPoints", "2"},
-        {"Button23", "UsedEnc", "1"},
-        {"Button24", "UsedDaily", "1"},
-        {"Button25", "UsedDailyItem", "1"},
-        {"Button7", "HealingSurgesUsed", "1"},
+        {"RbButton3", "Milestone, APoints", "0, 0", "1/1"},
+        {"RbButton5", "UsedMilestone, UsedAPoints", "0, 0", "1/1"},
+        {"RbButton4", "APoints", "1", "2"},
+        {"RbButton6", "UsedAPoints", "1", "2"},
+        {"Button23", "UsedEnc", "0", "1"},
+        {"Button24", "UsedDaily", "0", "1"},
+        {"Button25", "UsedDailyItem", "0", "1"},
+        {"Button7", "HealingSurgesUsed", "0", "1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
+        startAldricWith(c.fields, c.before);
         click(c.button);
         EXPECT_EQ(row(c.fields, "Aldric"), c.after);
     }
+    startAldricWith("APoints, UsedAPoints, Milestone, UsedEnc, HealingSurgesUsed", "2, 2, 1, 1, 1");
     EXPECT_EQ(window->ADOTable1.fieldByName("AP").displayText(), "2(2)");
     click("Button11"); // extended rest
     EXPECT_EQ(row("APoints, UsedAPoints, Milestone, UsedEnc, HealingSurgesUsed, CurHP", "Aldric"),

@@ -2,6 +2,7 @@
 // what assistive technology reads of them; the navigator from the keyboard.
 #include "forms/Unit1.h"
 
+#include "store/PartyStore.h"
 #include "tests/forms/MainWindowFixture.h"
 #include "ui/DBNavigator.h"
 #include "ui/DataGrid.h"
@@ -14,20 +15,26 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include <string_view>
+
 namespace {
 
 class RosterGrid : public testing_support::MainWindow {
 protected:
-    const char* party() const override
+    testing_support::PartyBuilder party() const override
     {
-        return "INSERT INTO Table1 (Name, TotalHP, CurHP, TempHP, Initiative, PC, Prone, Dazed, "
-               "Marked, Slowed, Weakened) VALUES "
-               "('Aldric', 40, 30, 0, 3, 1, 0, 0, 0, 0, 0), "
-               "('Brynnhildur Stormcaller of the Northern Reaches', 31, 31, 5, 7, 1, 1, 1, 1, 1, "
-               "1), ('Goblin.1', 1000, -1000, 300, 5, 0, 0, 0, 0, 0, 0);"
-               "UPDATE Table1 SET Blinded = 1, Dominated = 1, Helpless = 1, Immobilized = 1, "
-               "Petrified = 1, Restrained = 1, Stunned = 1, Unconscious = 1 WHERE Name LIKE "
-               "'Brynn%'";
+        testing_support::PartyBuilder party;
+        party.pc("Aldric").hp(30, 40).initiative(3);
+        // Every condition ticked but Dying and Surprised.
+        party.pc("Brynnhildur Stormcaller of the Northern Reaches")
+            .hp(31, 31)
+            .temp(5)
+            .initiative(7);
+        for (const char* condition : store::conditionFields())
+            party.with(condition, condition != std::string_view("Dying") &&
+                                      condition != std::string_view("Surprised"));
+        party.npc("Goblin.1").hp(-1000, 1000).temp(300).initiative(5);
+        return party;
     }
     ui::DataGrid* grid() { return control<ui::DataGrid>("DBGridEh1"); }
     int column(const char* title)

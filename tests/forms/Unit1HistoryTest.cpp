@@ -397,22 +397,22 @@ TEST_F(MainWindowHistory, TheRefusalShowsInARealMessageBox)
 TEST_F(MainWindowHistory, TheContextMenuNamesTheSteps)
 {
     auto* menu = control<QMenu>("HistoryMenu");
-    const auto item = [&](const char* name) { return menu->findChild<QAction*>(name); };
+    const auto item = [&](const char* name) { return window->command(name); };
     emit menu->aboutToShow();
-    EXPECT_EQ(item("UndoItem")->text(), "Undo");
-    EXPECT_FALSE(item("UndoItem")->isEnabled());
-    EXPECT_FALSE(item("RedoItem")->isEnabled());
-    EXPECT_EQ(item("EncounterLogItem")->text(), "Encounter Log...");
+    EXPECT_EQ(item("Undo")->text(), "Undo");
+    EXPECT_FALSE(item("Undo")->isEnabled());
+    EXPECT_FALSE(item("Redo")->isEnabled());
+    EXPECT_EQ(item("EncounterLog")->text(), "Encounter Log...");
 
     click("Button17");
     emit menu->aboutToShow();
-    EXPECT_EQ(item("UndoItem")->text(), "Undo Group Extended Rest");
-    item("UndoItem")->trigger();
+    EXPECT_EQ(item("Undo")->text(), "Undo Group Extended Rest");
+    item("Undo")->trigger();
     EXPECT_EQ(row("CurHP", "Aldric"), "30");
     emit menu->aboutToShow();
-    EXPECT_EQ(item("RedoItem")->text(), "Redo Group Extended Rest");
-    EXPECT_EQ(item("UndoItem")->text(), "Undo");
-    item("RedoItem")->trigger();
+    EXPECT_EQ(item("Redo")->text(), "Redo Group Extended Rest");
+    EXPECT_EQ(item("Undo")->text(), "Undo");
+    item("Redo")->trigger();
     EXPECT_EQ(row("CurHP", "Aldric"), "40");
 
     // A right-click in the grid shows it.
@@ -424,7 +424,7 @@ TEST_F(MainWindowHistory, TheContextMenuNamesTheSteps)
     emit grid->customContextMenuRequested(QPoint(10, 10));
     QTest::qWait(20);
     EXPECT_FALSE(menu->isVisible());
-    item("EncounterLogItem")->trigger();
+    item("EncounterLog")->trigger();
     ASSERT_NE(window->encounterLog(), nullptr);
     EXPECT_TRUE(window->encounterLog()->isVisible());
 }

@@ -19,13 +19,19 @@ class OddStoredValue : public MainWindow {
 protected:
     // Brynn's current hit points and copper do not fit a 32-bit whole number, and two of her
     // truth values are words; Cael stands after her.
-    const char* party() const override
+    // Brynn's values are what another program could store: numbers too large for their fields,
+    // a text where a truth belongs.
+    testing_support::PartyBuilder party() const override
     {
-        return "INSERT INTO Table1 (Name, TotalHP, CurHP, TempHP, Initiative, PC, cp, Dazed, "
-               "Slowed, UsedSecondWind) VALUES "
-               "('Aldric', 40, 30, 0, 3, 1, 0, 0, 0, 0), "
-               "('Brynn', 31, 4294967303, 0, 7, 1, 4294967303, 'x', 1, 'maybe'), "
-               "('Cael', 20, 4, 0, 5, 1, 0, 0, 0, 0), ('Dara', 20, 0, 0, 2, 1, 0, 0, 0, 0)";
+        constexpr std::int64_t tooLarge = 4294967303;
+        // clang-format off
+        return testing_support::PartyBuilder{}
+            .pc("Aldric").hp(30, 40).initiative(3)
+            .pc("Brynn").hp(tooLarge, 31).initiative(7).with("cp", tooLarge).with("Dazed", "x")
+                .with("Slowed", true).with("UsedSecondWind", "maybe")
+            .pc("Cael").hp(4, 20).initiative(5)
+            .pc("Dara").hp(0, 20).initiative(2);
+        // clang-format on
     }
     ui::DataGrid* grid() { return control<ui::DataGrid>("DBGridEh1"); }
     // The colour a row's HP cell is painted in, away from its text.

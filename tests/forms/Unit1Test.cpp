@@ -3,6 +3,7 @@
 #include "forms/ConditionHints.h"
 
 #include "tests/forms/MainWindowFixture.h"
+#include "tests/support/PartyBuilder.h"
 #include "ui/ArrowButton.h"
 #include "ui/DBCheckBox.h"
 #include "ui/DataGrid.h"
@@ -237,7 +238,7 @@ TEST(MainWindowStart, EachFailedStartShowsOneErrorAndTheWindow)
     for (const BadStart& c : cases) {
         SCOPED_TRACE(c.what);
         testing_support::PartyFile file;
-        file.sql("INSERT INTO Table1 (Name) VALUES ('Aldric')");
+        testing_support::PartyBuilder{}.npc("Aldric").writeTo(file);
         c.spoil(file);
         const std::string before = file.bytes();
         testing_support::ScriptedMessageBoxes boxes;
@@ -308,7 +309,7 @@ TEST_F(MainWindowConditions, ClosingTheWindowKeepsATickedBox)
 // after a dialog does, and the file keeps no nameless character.
 class EmptyRosterConditions : public MainWindow {
 protected:
-    const char* party() const override { return ""; }
+    testing_support::PartyBuilder party() const override { return {}; }
 };
 
 TEST_F(EmptyRosterConditions, ClosingTheWindowDropsARecordBegunByATick)

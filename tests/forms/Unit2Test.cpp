@@ -1,6 +1,7 @@
 #include "forms/Unit2.h"
 
 #include "tests/forms/DialogFixture.h"
+#include "tests/support/PartyBuilder.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -37,10 +38,14 @@ protected:
     // Two characters; the second, hurt and dying, is the current one.
     int seedTwoAndSelectTheSecond()
     {
-        file.sql("INSERT INTO Table1 (Name, TotalHP, CurHP, TempHP, Initiative, AC, Ref, Fort, "
-                 "Will, PC) VALUES ('Aldric', 40, 30, 0, 3, 18, 15, 16, 14, 1);"
-                 "INSERT INTO Table1 (Name, TotalHP, CurHP, TempHP, Initiative, AC, Ref, Fort, "
-                 "Will, PC, Dying, gp) VALUES ('Brynn', 31, -2, 5, 7, 17, 16, 13, 15, 1, 1, 12)");
+        // clang-format off
+        testing_support::PartyBuilder{}
+            .pc("Aldric").hp(30, 40).initiative(3)
+                .withNumbers("AC, Ref, Fort, Will", "18, 15, 16, 14")
+            .pc("Brynn").hp(-2, 31).temp(5).initiative(7).with("Dying", true).with("gp", 12)
+                .withNumbers("AC, Ref, Fort, Will", "17, 16, 13, 15")
+            .writeTo(file);
+        // clang-format on
         party.ADOTable1.reopen();
         party.ADOTable1.next();
         return party.ADOTable1.fieldByName("ID").asInteger();
@@ -171,9 +176,13 @@ TEST_F(CharacterDialog, ADecimalInitiativeIsCutBackStepByStepWhenShown)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
-        file.sql("DELETE FROM Table1; INSERT INTO Table1 (Name, TotalHP, Initiative, PC) VALUES "
-                 "('Kara', 20, " +
-                 std::string(c.stored) + ", 1)");
+        file.sql("DELETE FROM Table1");
+        // clang-format off
+        testing_support::PartyBuilder{}
+            .pc("Kara").with("TotalHP", 20)
+                .initiative(testing_support::PartyBuilder::Stored::number(c.stored))
+            .writeTo(file);
+        // clang-format on
         party.ADOTable1.reopen();
         boxes.shown.clear();
         auto d = dialog(party.ADOTable1.fieldByName("ID").asInteger());

@@ -1,6 +1,7 @@
 #include "forms/Unit3.h"
 
 #include "tests/forms/DialogFixture.h"
+#include "tests/support/PartyBuilder.h"
 #include "tests/support/RealMessageBoxes.h"
 #include "ui/Beep.h"
 #include "ui/DataSource.h"
@@ -20,8 +21,12 @@ class ItemDialog : public DialogTest {
 protected:
     void SetUp() override
     {
-        file.sql("INSERT INTO Table1 (Name, TotalHP, CurHP, PC) VALUES ('Aldric', 40, 40, 1);"
-                 "INSERT INTO Inventory (Name, Item, Weight) VALUES ('Aldric', 'Sword', 4)");
+        // clang-format off
+        testing_support::PartyBuilder{}
+            .pc("Aldric").hp(40, 40)
+            .item("Aldric", "Sword", 4)
+            .writeTo(file);
+        // clang-format on
         DialogTest::SetUp();
         DataSource3.setDataset(&party.ADOTable3);
     }

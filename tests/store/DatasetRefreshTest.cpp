@@ -1,12 +1,14 @@
 #include "store/Dataset.h"
 
 #include "store/PartyStore.h"
+#include "tests/support/PartyBuilder.h"
 #include "tests/support/PartyFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
+using testing_support::PartyBuilder;
 using testing_support::PartyFile;
 
 // Records read again one by one, as after an undo: the others stay as read, the order follows
@@ -14,8 +16,13 @@ using testing_support::PartyFile;
 TEST(DatasetRefresh, ReadsTheNamedRecordsAgainAndKeepsTheRest)
 {
     PartyFile file;
-    file.sql("INSERT INTO Table1 (Name, CurHP, Initiative) VALUES ('Aldric', 30, 3), "
-             "('Brynn', 31, 7), ('Cael', 9, 5)");
+    // clang-format off
+    PartyBuilder{}
+        .character("Aldric").hp(30, 0).initiative(3)
+        .character("Brynn").hp(31, 0).initiative(7)
+        .character("Cael").hp(9, 0).initiative(5)
+        .writeTo(file);
+    // clang-format on
     store::PartyStore party;
     file.open(party);
     auto& roster = party.ADOTable1;
@@ -25,7 +32,7 @@ TEST(DatasetRefresh, ReadsTheNamedRecordsAgainAndKeepsTheRest)
     file.sql("UPDATE Table1 SET Initiative = 1, CurHP = 12 WHERE Name = 'Brynn';"
              "UPDATE Table1 SET CurHP = 1 WHERE Name = 'Aldric'");
     int rowsChanged = 0;
-    roster.subscribe(
+    const store::Subscription counting = roster.subscribe(
         [&](store::DatasetEvent e) { rowsChanged += e == store::DatasetEvent::RowsChanged; });
 
     ASSERT_TRUE(roster.refreshRecords({2}));

@@ -3,6 +3,7 @@
 #include "store/Error.h"
 #include "store/PartyStore.h"
 #include "store/Statement.h"
+#include "tests/support/PartyBuilder.h"
 #include "tests/support/PartyFixture.h"
 
 #include "tests/support/ErrorOf.h"
@@ -16,6 +17,7 @@ namespace {
 
 using store::DatasetState;
 using store::Value;
+using testing_support::PartyBuilder;
 using testing_support::PartyFile;
 
 using testing_support::errorOf;
@@ -25,11 +27,16 @@ class PartyDatasets : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        file.sql("INSERT INTO Table1 (Name, TotalHP, CurHP, Initiative, PC, cp, gp) VALUES "
-                 "('Aldric', 40, 30, 3, 1, 10, 5), ('Brynn', 31, 31, 7.5, 1, 4, 0), "
-                 "('Cael', 27, 9, 5, 1, 0, 2);"
-                 "INSERT INTO Inventory (Name, Item, Weight) VALUES ('Aldric', 'Sword', 4), "
-                 "('Aldric', 'Shield', 6), ('Cael', 'Staff', 4);");
+        // clang-format off
+        PartyBuilder{}
+            .pc("Aldric").hp(30, 40).initiative(3).with("cp", 10).with("gp", 5)
+            .pc("Brynn").hp(31, 31).initiative(7.5).with("cp", 4)
+            .pc("Cael").hp(9, 27).initiative(5).with("gp", 2)
+            .item("Aldric", "Sword", 4)
+            .item("Aldric", "Shield", 6)
+            .item("Cael", "Staff", 4)
+            .writeTo(file);
+        // clang-format on
         file.open(party);
     }
     std::string roster(const char* field)

@@ -1,12 +1,14 @@
 #include "store/DerivedFields.h"
 
 #include "store/PartyStore.h"
+#include "tests/support/PartyBuilder.h"
 #include "tests/support/PartyFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
+using testing_support::PartyBuilder;
 using testing_support::PartyFile;
 
 // One character whose stored fields each case sets through SQL, as another program could,
@@ -15,7 +17,7 @@ class DerivedFields : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        file.sql("INSERT INTO Table1 (Name) VALUES ('Aldric')");
+        PartyBuilder{}.character("Aldric").writeTo(file);
         file.open(party);
     }
     std::string derived(const std::string& assignments, const char* field)
@@ -84,8 +86,7 @@ TEST_F(DerivedFields, EffectsListTheConditionsInForceInFieldOrder)
 
 TEST_F(DerivedFields, MoneyWeightAndTotalWeight)
 {
-    file.sql("INSERT INTO Inventory (Name, Item, Weight) VALUES ('Aldric', 'Pack', 10), ('Aldric', "
-             "'Rope', 2)");
+    PartyBuilder{}.item("Aldric", "Pack", 10).item("Aldric", "Rope", 2).writeTo(file);
     const struct {
         const char* coins;
         const char* moneyWeight;

@@ -4,6 +4,7 @@
 #include "store/PartyStore.h"
 #include "tests/support/CrashedStep.h"
 #include "tests/support/ErrorOf.h"
+#include "tests/support/PartyBuilder.h"
 #include "tests/support/PartyFixture.h"
 
 #include <sqlite3.h>
@@ -20,18 +21,23 @@
 namespace {
 
 using testing_support::errorOf;
+using testing_support::PartyBuilder;
 using testing_support::PartyFile;
 using testing_support::scalarOf;
 namespace fs = std::filesystem;
 
-const char* const threeHundred =
-    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
-    "INSERT INTO Table1 (Name, CurHP, TotalHP, PC) SELECT 'Hero ' || i, 30, 40, 1 FROM n";
+PartyBuilder threeHundred()
+{
+    PartyBuilder party;
+    for (int i = 1; i <= 300; ++i)
+        party.pc("Hero " + std::to_string(i)).hp(30, 40);
+    return party;
+}
 
 TEST(PartyBackup, ABackupAfterACrashMidStepHoldsThePartyAsBeforeTheStep)
 {
     PartyFile file;
-    file.sql(threeHundred);
+    threeHundred().writeTo(file);
     const std::string before = file.contents();
     testing_support::leaveStepInterrupted(file.path(), "UPDATE Table1 SET CurHP = 1");
     // The file alone holds part of the step.
@@ -54,7 +60,7 @@ TEST(PartyBackup, ABackupAfterACrashMidStepHoldsThePartyAsBeforeTheStep)
 TEST(PartyBackup, ABackupHoldsTheChangesAnOldLogKeepsBesideTheFile)
 {
     PartyFile file;
-    file.sql("INSERT INTO Table1 (Name, CurHP, PC) VALUES ('Aldric', 30, 1)");
+    PartyBuilder{}.pc("Aldric").hp(30, 0).writeTo(file);
     file.sql("PRAGMA journal_mode=WAL");
     // Another program keeps its change in the log and the log beside the file.
     sqlite3* other = nullptr;
@@ -80,7 +86,7 @@ TEST(PartyBackup, ABackupHoldsTheChangesAnOldLogKeepsBesideTheFile)
 TEST(PartyBackup, ABackupWhileAnotherProgramWritesHoldsAWholeStep)
 {
     PartyFile file;
-    file.sql(threeHundred);
+    threeHundred().writeTo(file);
     std::atomic<bool> done = false;
     std::thread writer([&] {
         sqlite3* db = nullptr;

@@ -6,6 +6,7 @@
 #include "store/PartyStore.h"
 #include "store/Transaction.h"
 #include "tests/support/ErrorOf.h"
+#include "tests/support/PartyBuilder.h"
 #include "tests/support/PartyFixture.h"
 
 #include <sqlite3.h>
@@ -20,12 +21,12 @@
 namespace {
 
 using testing_support::errorOf;
+using testing_support::PartyBuilder;
 using testing_support::PartyFile;
 
 namespace fs = std::filesystem;
 
-const char* const aldric =
-    "INSERT INTO Table1 (Name, TotalHP, CurHP, PC) VALUES ('Aldric', 40, 30, 1)";
+const PartyBuilder aldric = PartyBuilder{}.pc("Aldric").hp(30, 40);
 
 // A second program holding the file open, as a sync client or a second copy of Tavrix would.
 struct OtherProgram {
@@ -58,7 +59,7 @@ TEST(PartyFileJournal, NewFilesKeepARollbackJournalWithEveryCommitFlushed)
 {
     PartyFile file;
     EXPECT_EQ(file.scalar("PRAGMA journal_mode"), "delete");
-    file.sql(aldric);
+    aldric.writeTo(file);
     store::PartyStore party;
     file.open(party);
     EXPECT_FALSE(party.ADOConnection1.keepsLog());
@@ -88,7 +89,7 @@ TEST(PartyFileJournal, TheFileAloneHoldsEveryCommittedChange)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         PartyFile file;
-        file.sql(aldric);
+        aldric.writeTo(file);
         if (c.madeWithLog) file.sql("PRAGMA journal_mode=WAL");
         std::optional<OtherProgram> other;
         if (c.otherProgramOpen) other.emplace(file.path());
@@ -135,7 +136,7 @@ TEST(PartyFileJournal, AFileReplacedWhileTheProgramRunsIsNeverWritten)
     for (const char* way : ways) {
         SCOPED_TRACE(way);
         PartyFile file;
-        file.sql(aldric);
+        aldric.writeTo(file);
         store::PartyStore party;
         file.open(party);
         // A backup taken now, restored later over the file in use.
@@ -178,8 +179,13 @@ TEST(PartyFileJournal, AFileReplacedWhileAStepRunsTakesNothingOfIt)
     for (const char* way : ways) {
         SCOPED_TRACE(way);
         PartyFile file;
-        file.sql("INSERT INTO Table1 (Name, TotalHP, CurHP, PC) VALUES ('Aldric', 40, 30, 1), "
-                 "('Brynn', 31, 20, 1), ('Cael', 25, 10, 1)");
+        // clang-format off
+        PartyBuilder{}
+            .pc("Aldric").hp(30, 40)
+            .pc("Brynn").hp(20, 31)
+            .pc("Cael").hp(10, 25)
+            .writeTo(file);
+        // clang-format on
         store::PartyStore party;
         file.open(party);
         const fs::path backup = file.folder() / "backup.mdb";
@@ -278,9 +284,12 @@ void waitForTheFileClock(const fs::path& file)
     fs::remove(probe);
 }
 
-const char* const party = "INSERT INTO Table1 (Name, TotalHP, CurHP, Will, PC) VALUES "
-                          "('Aldric', 40, 30, 12, 1), ('Brynn', 31, 20, 13, 1), "
-                          "('Cael', 25, 10, 14, 1)";
+// clang-format off
+const PartyBuilder party = PartyBuilder{}
+                               .pc("Aldric").hp(30, 40).with("Will", 12)
+                               .pc("Brynn").hp(20, 31).with("Will", 13)
+                               .pc("Cael").hp(10, 25).with("Will", 14);
+// clang-format on
 
 // The backup's own three changes, made with another program after it was taken.
 const std::vector<std::string> backupChanges = {
@@ -297,7 +306,7 @@ struct PartyAndBackup {
     fs::path backup = file.folder() / "backup.mdb";
     PartyAndBackup()
     {
-        file.sql(party);
+        party.writeTo(file);
         file.open(store);
         fs::copy_file(file.path(), backup);
     }
@@ -436,7 +445,7 @@ TEST(PartyFileJournal, ARestoreWithAHigherChangeCounterIsReadAsAnotherProgramsCh
 TEST(PartyFileJournal, ALogHeldByAnotherProgramsReaderIsToldOnceAndCopiedLater)
 {
     PartyFile file;
-    file.sql(aldric);
+    aldric.writeTo(file);
     file.sql("PRAGMA journal_mode=WAL");
     OtherProgram reader(file.path());
     ASSERT_EQ(

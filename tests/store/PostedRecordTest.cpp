@@ -6,6 +6,7 @@
 #include "store/Statement.h"
 #include "store/Transaction.h"
 #include "tests/support/ErrorOf.h"
+#include "tests/support/PartyBuilder.h"
 #include "tests/support/PartyFixture.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@ namespace {
 using store::Decimal;
 using store::Value;
 using testing_support::errorOf;
+using testing_support::PartyBuilder;
 using testing_support::PartyFile;
 
 // Every field of the dataset's current record, each value with its kind.
@@ -142,8 +144,7 @@ class PostAfterOwnWrites : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        file.sql("INSERT INTO Table1 (Name, TotalHP, CurHP, TempHP, AC, PC) "
-                 "VALUES ('Aldric', 40, 30, 5, 17, 1)");
+        PartyBuilder{}.pc("Aldric").hp(30, 40).temp(5).with("AC", 17).writeTo(file);
         file.open(party);
     }
     void runStatement(const std::string& sql)

@@ -2,6 +2,7 @@
 
 #include "store/Error.h"
 #include "store/PartyStore.h"
+#include "tests/support/PartyBuilder.h"
 #include "tests/support/PartyFixture.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 namespace {
 
 using store::Value;
+using testing_support::PartyBuilder;
 using testing_support::PartyFile;
 
 // The two-line insert the character dialog runs.
@@ -88,7 +90,12 @@ TEST(Statement, AParameterWrittenInTwoCasesIsBoundEverywhere)
 TEST(Statement, RunsAnUpdateWithQualifiedColumns)
 {
     PartyFile file;
-    file.sql("INSERT INTO Table1 (Name, TotalHP) VALUES ('Kara', 20), ('Other', 5)");
+    PartyBuilder{}
+        .character("Kara")
+        .with("TotalHP", 20)
+        .character("Other")
+        .with("TotalHP", 5)
+        .writeTo(file);
     store::PartyStore party;
     file.open(party);
     store::Statement update(party.ADOConnection1, "ADOQuery2");

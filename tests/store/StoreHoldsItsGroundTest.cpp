@@ -9,6 +9,7 @@
 #include "tests/support/BoundByPermissions.h"
 #include "tests/support/CrashedStep.h"
 #include "tests/support/ErrorOf.h"
+#include "tests/support/PartyBuilder.h"
 #include "tests/support/PartyFixture.h"
 
 #include <sqlite3.h>
@@ -22,6 +23,7 @@
 namespace {
 
 using testing_support::errorOf;
+using testing_support::PartyBuilder;
 using testing_support::PartyFile;
 
 TEST(StoredValues, AValueThatDoesNotFitItsFieldIsShownAsStoredAndNeverBlamedOnAnotherProgram)
@@ -45,7 +47,7 @@ TEST(StoredValues, AValueThatDoesNotFitItsFieldIsShownAsStoredAndNeverBlamedOnAn
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field + std::string(" = ") + c.stored);
         PartyFile file;
-        file.sql("INSERT INTO Table1 (Name, TotalHP, CurHP, PC) VALUES ('Aldric', 40, 30, 1)");
+        PartyBuilder{}.pc("Aldric").hp(30, 40).writeTo(file);
         file.sql(std::string("UPDATE Table1 SET ") + c.field + " = " + c.stored);
         const std::string before =
             file.scalar(std::string("SELECT quote(") + c.field + ") FROM Table1");
@@ -80,8 +82,7 @@ TEST(StoredValues, AValueThatDoesNotFitItsFieldIsShownAsStoredAndNeverBlamedOnAn
 TEST(StoredValues, ARecordHoldingSuchAValueShowsItsDerivedFieldsAndTakesChanges)
 {
     PartyFile file;
-    file.sql("INSERT INTO Table1 (Name, TotalHP, CurHP, cp, sp, gp, pp, ad, PC) "
-             "VALUES ('Aldric', 40, 30, 4294967303, 0, 0, 0, 0, 1)");
+    PartyBuilder{}.pc("Aldric").hp(30, 40).with("cp", std::int64_t{4294967303}).writeTo(file);
     store::PartyStore party;
     file.open(party);
     store::Dataset& roster = party.ADOTable1;
@@ -106,9 +107,11 @@ TEST(StoredValues, ARecordHoldingSuchAValueShowsItsDerivedFieldsAndTakesChanges)
 TEST(StoredValues, ADeleteTakesTheRowOnlyWhileItHoldsWhatWasRead)
 {
     PartyFile file;
-    file.sql("INSERT INTO Table1 (Name, PC) VALUES ('Aldric', 1);"
-             "INSERT INTO Inventory (Name, Item, Weight) VALUES ('Aldric', 'Rope', 5), "
-             "('Aldric', 'Lantern', 2)");
+    PartyBuilder{}
+        .pc("Aldric")
+        .item("Aldric", "Rope", 5)
+        .item("Aldric", "Lantern", 2)
+        .writeTo(file);
     store::PartyStore party;
     file.open(party);
     store::Dataset& items = party.ADOTable3;
@@ -143,9 +146,8 @@ TEST(TimeLimit, AViewOrTriggerThatNeverFinishesFailsWithAClearMessageAndTheProgr
                                 "does not finish), so the work was stopped and nothing of it was "
                                 "saved";
     PartyFile file;
-    file.sql("INSERT INTO Table1 (Name, CurHP, PC) VALUES ('Aldric', 30, 1);"
-             "CREATE TRIGGER endless AFTER UPDATE ON Table1 BEGIN SELECT " +
-             endless + "; END;");
+    PartyBuilder{}.pc("Aldric").hp(30, 0).writeTo(file);
+    file.sql("CREATE TRIGGER endless AFTER UPDATE ON Table1 BEGIN SELECT " + endless + "; END;");
     store::PartyStore party;
     file.open(party);
     party.ADOConnection1.setTimeLimit(std::chrono::milliseconds(200));
@@ -174,7 +176,7 @@ TEST(TimeLimit, AStatementThatProducesRowsSlowlyFinishesAndOneThatSpinsStops)
 {
     const auto limit = std::chrono::milliseconds(200);
     PartyFile file;
-    file.sql("INSERT INTO Table1 (Name, PC) VALUES ('Aldric', 1)");
+    PartyBuilder{}.pc("Aldric").writeTo(file);
     store::PartyStore party;
     file.open(party);
     party.ADOConnection1.setTimeLimit(limit);
@@ -230,9 +232,8 @@ TEST(FileRules, AChangeATriggerIgnoresIsReportedAsTheFilesOwnRefusal)
     const std::string refused = "The party file's own rules (a trigger in it) refused this "
                                 "change, so it was not saved";
     PartyFile file;
-    file.sql("INSERT INTO Table1 (Name, CurHP, PC) VALUES ('Aldric', 30, 1);"
-             "INSERT INTO Inventory (Name, Item, Weight) VALUES ('Aldric', 'Rope', 5);"
-             "CREATE TRIGGER keepHitPoints BEFORE UPDATE OF CurHP ON Table1 "
+    PartyBuilder{}.pc("Aldric").hp(30, 0).item("Aldric", "Rope", 5).writeTo(file);
+    file.sql("CREATE TRIGGER keepHitPoints BEFORE UPDATE OF CurHP ON Table1 "
              "BEGIN SELECT RAISE(IGNORE); END;"
              "CREATE TRIGGER keepItems BEFORE DELETE ON Inventory BEGIN SELECT RAISE(IGNORE); END;"
              "CREATE TRIGGER noTorches BEFORE INSERT ON Inventory WHEN NEW.Item = 'Torch' "
@@ -324,7 +325,7 @@ TEST(EngineMessages, SayWhatTheMasterCanDo)
 TEST(EngineMessages, ANameTooLongIsRefusedInWordsThroughTheDataset)
 {
     PartyFile file;
-    file.sql("INSERT INTO Table1 (Name, PC) VALUES ('Aldric', 1)");
+    PartyBuilder{}.pc("Aldric").writeTo(file);
     store::PartyStore party;
     file.open(party);
     party.ADOTable1.edit();
@@ -339,7 +340,7 @@ TEST(EngineMessages, ANameTooLongIsRefusedInWordsThroughTheDataset)
 TEST(EngineMessages, ALockSaysWhatHappenedWhereverItIsMet)
 {
     PartyFile file;
-    file.sql("INSERT INTO Table1 (Name, CurHP, PC) VALUES ('Aldric', 30, 1), ('Brynn', 20, 1)");
+    PartyBuilder{}.pc("Aldric").hp(30, 0).pc("Brynn").hp(20, 0).writeTo(file);
     store::PartyStore party;
     file.open(party);
     const std::string before = file.contents();
@@ -394,8 +395,10 @@ TEST(EngineMessages, ALockSaysWhatHappenedWhereverItIsMet)
 TEST(EngineMessages, AStepLeftByACrashInAFolderThatCannotBeWrittenSaysWhereToOpenIt)
 {
     PartyFile file;
-    file.sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
-             "INSERT INTO Table1 (Name, CurHP, PC) SELECT 'Hero ' || i, 30, 1 FROM n");
+    PartyBuilder heroes;
+    for (int i = 1; i <= 300; ++i)
+        heroes.pc("Hero " + std::to_string(i)).with("CurHP", 30);
+    heroes.writeTo(file);
     testing_support::leaveStepInterrupted(file.path(), "UPDATE Table1 SET CurHP = 1");
     namespace fs = std::filesystem;
     fs::permissions(file.folder(), fs::perms::owner_read | fs::perms::owner_exec);
