@@ -38,7 +38,7 @@ void BM_GroupExtendedRest(benchmark::State& state)
     fillParty(file);
     store::PartyStore party;
     file.open(party);
-    store::Dataset& roster = party.ADOTable1;
+    store::Dataset& roster = party.roster;
     for (auto _ : state)
         actions::forEachPlayerCharacter(roster, [&] { actions::takeExtendedRest(roster); });
     state.counters["posts"] =
@@ -55,7 +55,7 @@ void BM_TurnOrderReadRoster(benchmark::State& state)
     store::PartyStore party;
     file.open(party);
     for (auto _ : state)
-        benchmark::DoNotOptimize(actions::readCombatants(party.ADOTable1));
+        benchmark::DoNotOptimize(actions::readCombatants(party.roster));
 }
 BENCHMARK(BM_TurnOrderReadRoster)->Unit(benchmark::kMicrosecond);
 
@@ -65,7 +65,7 @@ void BM_TurnOrderUpdate(benchmark::State& state)
     fillParty(file);
     store::PartyStore party;
     file.open(party);
-    const std::vector<actions::Combatant> roster = actions::readCombatants(party.ADOTable1);
+    const std::vector<actions::Combatant> roster = actions::readCombatants(party.roster);
     actions::TurnOrder order;
     order.setGrouping(state.range(0) != 0);
     for (auto _ : state)

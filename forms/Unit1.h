@@ -149,7 +149,6 @@ private:
     // after it was applied) are the window's undo and redo.
     bool leavesHistoryKeyToWindow(QObject* watched, QEvent* event) const;
     void showLogQuietly(); // without taking the focus from the window the master works in
-    void readAgain();      // every dataset, keeping the current character and the roster's order
     void showHistoryMenu(const QPoint& position);
     void setUpTurns();
     // Keys the whole window answers to, each running a handler as its button would.

@@ -135,8 +135,8 @@ TEST(Money, EditsAreResetAfterTheCoinsAreWrittenAndBeforeThePost)
 TEST(Money, TotalsReadAfterThePostShowTheNewCoins)
 {
     Party party("INSERT INTO Table1 (Name, cp) VALUES ('Ash', 10), ('Bo', 1)");
-    if (actions::applyMoney(party.roster(), {5, 0, 0, 0, 0})) party.store.ADOTable2.reopen();
-    EXPECT_EQ(party.store.ADOTable2.fieldByName("Sum-cp").asFloat(), 16.0);
+    if (actions::applyMoney(party.roster(), {5, 0, 0, 0, 0})) party.store.coinTotals.reopen();
+    EXPECT_EQ(party.store.coinTotals.fieldByName("Sum-cp").asFloat(), 16.0);
 }
 
 TEST(Money, RefusedPostLeavesTheCoinsPending)

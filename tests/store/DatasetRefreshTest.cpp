@@ -18,7 +18,7 @@ TEST(DatasetRefresh, ReadsTheNamedRecordsAgainAndKeepsTheRest)
              "('Brynn', 31, 7), ('Cael', 9, 5)");
     store::PartyStore party;
     file.open(party);
-    auto& roster = party.ADOTable1;
+    auto& roster = party.roster;
     roster.setSort("Initiative DESC");
     roster.moveTo(0);
     ASSERT_EQ(roster.fieldByName("Name").value().toString(), "Brynn");
@@ -49,7 +49,7 @@ TEST(DatasetRefresh, ReadsTheNamedRecordsAgainAndKeepsTheRest)
     roster.edit();
     EXPECT_FALSE(roster.refreshRecords({1}));
     roster.cancel();
-    EXPECT_FALSE(party.ADOTable3.refreshRecords({}));
+    EXPECT_FALSE(party.items.refreshRecords({}));
 }
 
 } // namespace

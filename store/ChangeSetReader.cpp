@@ -1,0 +1,129 @@
+#include "store/ChangeSetReader.h"
+
+#include "store/Connection.h"
+#include "store/Error.h"
+#include "store/Names.h"
+#include "store/Query.h"
+#include "store/SqliteValues.h"
+
+#include <sqlite3.h>
+
+namespace store {
+
+ChangeSetReader::ChangeSetReader(Connection& connection, std::string_view changes)
+    : connection_(connection), owned_(true)
+{
+    if (sqlite3changeset_start(&iter_, static_cast<int>(changes.size()),
+                               const_cast<char*>(changes.data())) != SQLITE_OK)
+        throw Error("The history's record of a step is damaged");
+}
+
+ChangeSetReader::ChangeSetReader(Connection& connection, sqlite3_changeset_iter* change)
+    : connection_(connection), iter_(change)
+{
+    readCurrent();
+}
+
+ChangeSetReader::~ChangeSetReader()
+{
+    if (owned_) sqlite3changeset_finalize(iter_);
+}
+
+bool ChangeSetReader::next()
+{
+    if (sqlite3changeset_next(iter_) != SQLITE_ROW) return false;
+    readCurrent();
+    return true;
+}
+
+void ChangeSetReader::readCurrent()
+{
+    const char* table = nullptr;
+    int op = 0, indirect = 0;
+    sqlite3changeset_op(iter_, &table, &columnCount_, &op, &indirect);
+    table_ = table ? table : "";
+    operation_ = op == SQLITE_INSERT   ? Operation::Added
+                 : op == SQLITE_DELETE ? Operation::Deleted
+                                       : Operation::Changed;
+    auto known = columns_.find(table_);
+    if (known == columns_.end()) {
+        Columns columns;
+        Query query(connection_, "SELECT name, type FROM pragma_table_info(?1) ORDER BY cid");
+        query.bind(1, std::string_view(table_));
+        while (query.step()) {
+            columns.names.push_back(query.text(0));
+            columns.types.push_back(query.text(1));
+        }
+        known = columns_.emplace(table_, std::move(columns)).first;
+    }
+    current_ = &known->second;
+    unsigned char* primaryKey = nullptr;
+    int count = 0;
+    sqlite3changeset_pk(iter_, &primaryKey, &count);
+    keyColumn_ = -1;
+    for (int c = 0; c < count && keyColumn_ < 0; ++c)
+        if (primaryKey[c]) keyColumn_ = c;
+    const Cell key = keyColumn_ < 0                   ? Cell{}
+                     : operation_ == Operation::Added ? after(keyColumn_)
+                                                      : before(keyColumn_);
+    const auto* number = std::get_if<std::int64_t>(&key);
+    key_ = number ? *number : 0;
+}
+
+const std::string& ChangeSetReader::columnName(int column) const
+{
+    static const std::string none;
+    const auto c = static_cast<std::size_t>(column);
+    return c < current_->names.size() ? current_->names[c] : none;
+}
+
+const std::string& ChangeSetReader::columnType(int column) const
+{
+    static const std::string none;
+    const auto c = static_cast<std::size_t>(column);
+    return c < current_->types.size() ? current_->types[c] : none;
+}
+
+std::optional<int> ChangeSetReader::findColumn(std::string_view name) const
+{
+    for (std::size_t c = 0; c < current_->names.size(); ++c)
+        if (sameName(current_->names[c], name)) return static_cast<int>(c);
+    return std::nullopt;
+}
+
+bool ChangeSetReader::changed(int column) const
+{
+    if (operation_ != Operation::Changed) return true;
+    sqlite3_value* value = nullptr;
+    return sqlite3changeset_new(iter_, column, &value) == SQLITE_OK && value;
+}
+
+Cell ChangeSetReader::before(int column) const
+{
+    sqlite3_value* value = nullptr;
+    if (operation_ == Operation::Added ||
+        sqlite3changeset_old(iter_, column, &value) != SQLITE_OK || !value)
+        return {};
+    return cellOf(value);
+}
+
+Cell ChangeSetReader::after(int column) const
+{
+    sqlite3_value* value = nullptr;
+    if (operation_ == Operation::Deleted ||
+        sqlite3changeset_new(iter_, column, &value) != SQLITE_OK || !value)
+        return {};
+    return cellOf(value);
+}
+
+Cell ChangeSetReader::now(std::string_view columnName) const
+{
+    if (keyColumn_ < 0) return {};
+    Query query(connection_, "SELECT " + quotedIdentifier(columnName) + " FROM " +
+                                 quotedIdentifier(table_) + " WHERE " +
+                                 quotedIdentifier(this->columnName(keyColumn_)) + " = ?1");
+    query.bind(1, Cell{key_});
+    return query.step() ? query.cell(0) : Cell{};
+}
+
+} // namespace store
