@@ -83,18 +83,27 @@ std::string StepWords::looseName(std::string_view changes)
 std::string StepWords::line(const std::string& name, std::string_view changes,
                             const std::optional<std::pair<std::string, int>>& ranOn)
 {
-    // Each change once: its table, what was done, and where the log names it.
+    // Each change once: its table (the party's first: the roster, then the items), what was
+    // done, and where the roster shows the row, as a group action walks it.
     struct Entry {
         std::size_t at;
-        std::string table;
+        int rank, table;
         Operation operation;
-        std::int64_t key;
+        std::int64_t place, key;
+        auto order() const { return std::tuple(rank, table, place, key); }
     };
     std::vector<Entry> entries;
+    std::vector<std::string> tables;
     {
         ChangeSetReader change(party_.connection, changes);
-        for (std::size_t at = 0; change.next(); ++at)
-            entries.push_back({at, change.table(), change.operation(), change.key()});
+        for (std::size_t at = 0; change.next(); ++at) {
+            if (tables.empty() || tables.back() != change.table()) tables.push_back(change.table());
+            const int rank = store::sameName(change.table(), "Table1")      ? 0
+                             : store::sameName(change.table(), "Inventory") ? 1
+                                                                            : 2;
+            entries.push_back({at, rank, static_cast<int>(tables.size()) - 1, change.operation(), 0,
+                               change.key()});
+        }
     }
     std::string text = name + ": ";
     if (ranOn) {
@@ -113,31 +122,21 @@ std::string StepWords::line(const std::string& name, std::string_view changes,
             return text + labelOf(change, true) + " deleted";
         return text + changesOf(change);
     }
-    // The roster's rows as a group action walks them, the party's tables first.
-    const auto rank = [this](const std::string& table) {
-        return store::sameName(table, "Table1") ? 0 : store::sameName(table, "Inventory") ? 1 : 2;
-    };
-    std::unordered_map<std::int64_t, int> places;
-    if (std::count_if(entries.begin(), entries.end(),
-                      [&](const Entry& e) { return rank(e.table) == 0; }) > 1)
-        places = rosterPlaces();
-    const auto place = [&](const Entry& e) {
-        const auto found = rank(e.table) == 0 ? places.find(e.key) : places.end();
-        return std::pair(found != places.end() ? found->second : -1, e.key);
-    };
-    std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
-        if (rank(a.table) != rank(b.table)) return rank(a.table) < rank(b.table);
-        if (a.table != b.table) return a.table < b.table;
-        const auto pa = place(a), pb = place(b);
-        return (pa.first < 0) != (pb.first < 0) ? pb.first < 0 : pa < pb;
-    });
+    if (std::count_if(entries.begin(), entries.end(), [](const Entry& e) { return !e.rank; }) > 1) {
+        const std::unordered_map<std::int64_t, int> places = rosterPlaces();
+        for (Entry& e : entries)
+            if (const auto found = places.find(e.key); !e.rank && found != places.end())
+                e.place = found->second - static_cast<std::int64_t>(places.size());
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.order() < b.order(); });
     std::set<std::size_t> named;
-    std::map<std::tuple<int, std::string, int>, int> counts;
+    std::map<std::tuple<int, int, Operation>, int> counts;
     for (const Entry& e : entries)
         if (e.operation == Operation::Changed && named.size() < namedRows)
             named.insert(e.at);
         else
-            ++counts[{rank(e.table), e.table, static_cast<int>(e.operation)}];
+            ++counts[{e.rank, e.table, e.operation}];
     std::map<std::size_t, std::string> namedText;
     {
         ChangeSetReader change(party_.connection, changes);
@@ -148,13 +147,13 @@ std::string StepWords::line(const std::string& name, std::string_view changes,
     for (const Entry& e : entries)
         if (named.count(e.at)) parts += (parts.empty() ? "" : "; ") + namedText[e.at];
     for (const auto& [key, count] : counts) {
-        const auto& [tableRank, table, kind] = key;
-        const auto operation = static_cast<Operation>(kind);
+        const auto& [rank, table, operation] = key;
         parts +=
             (parts.empty() ? "" : "; ") +
             (operation == Operation::Changed
-                 ? counted(table, count, " more ") + " changed"
-                 : counted(table, count) + (operation == Operation::Added ? " added" : " deleted"));
+                 ? counted(tables[static_cast<std::size_t>(table)], count, " more ") + " changed"
+                 : counted(tables[static_cast<std::size_t>(table)], count) +
+                       (operation == Operation::Added ? " added" : " deleted"));
     }
     return text + parts;
 }
@@ -239,12 +238,10 @@ std::string StepWords::changesOf(const ChangeSetReader& change) const
 std::unordered_map<std::int64_t, int> StepWords::rosterPlaces()
 {
     std::unordered_map<std::int64_t, int> places;
-    store::Dataset& roster = party_.roster;
-    const auto id = roster.active() ? roster.findField("ID") : std::nullopt;
-    if (!id) return places;
-    const auto ids = roster.readEachRecord([&] { return roster.field(*id).asInteger(); });
-    for (std::size_t i = 0; i < ids.size(); ++i)
-        places.emplace(ids[i], static_cast<int>(i));
+    if (!party_.roster.active()) return places;
+    const std::vector<std::int64_t> rowids = party_.roster.rowids();
+    for (std::size_t i = 0; i < rowids.size(); ++i)
+        places.emplace(rowids[i], static_cast<int>(i));
     return places;
 }
 

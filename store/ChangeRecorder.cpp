@@ -2,6 +2,7 @@
 
 #include "store/Connection.h"
 #include "store/Query.h"
+#include "store/TableColumns.h"
 
 #include <sqlite3.h>
 
@@ -44,10 +45,8 @@ int ChangeRecorder::keepsTable(void* self, const char* table)
     if (sqlite3_strnicmp(table, "sqlite_", 7) == 0) return 0;
     bool keeps = false;
     try { // nothing may be thrown through the engine
-        Query query(recorder.connection_,
-                    "SELECT EXISTS (SELECT 1 FROM pragma_table_info(?1) WHERE pk > 0) AND NOT "
-                    "EXISTS (SELECT 1 FROM pragma_table_xinfo(?1) WHERE hidden > 1)");
-        keeps = query.bind(1, std::string_view(table)).step() && query.integer(0) != 0;
+        const TableColumns::Table& columns = recorder.connection_.tableColumns().of(table);
+        keeps = columns.keyed && !columns.computed;
     }
     catch (const std::exception&) {
     }

@@ -41,22 +41,14 @@ void ChangeSetReader::readCurrent()
     const char* table = nullptr;
     int op = 0, indirect = 0;
     sqlite3changeset_op(iter_, &table, &columnCount_, &op, &indirect);
-    table_ = table ? table : "";
+    // A change set holds each table's changes together: its columns are looked up once.
+    if (!current_ || table_ != (table ? table : "")) {
+        table_ = table ? table : "";
+        current_ = &connection_.tableColumns().of(table_);
+    }
     operation_ = op == SQLITE_INSERT   ? Operation::Added
                  : op == SQLITE_DELETE ? Operation::Deleted
                                        : Operation::Changed;
-    auto known = columns_.find(table_);
-    if (known == columns_.end()) {
-        Columns columns;
-        Query query(connection_, "SELECT name, type FROM pragma_table_info(?1) ORDER BY cid");
-        query.bind(1, std::string_view(table_));
-        while (query.step()) {
-            columns.names.push_back(query.text(0));
-            columns.types.push_back(query.text(1));
-        }
-        known = columns_.emplace(table_, std::move(columns)).first;
-    }
-    current_ = &known->second;
     unsigned char* primaryKey = nullptr;
     int count = 0;
     sqlite3changeset_pk(iter_, &primaryKey, &count);

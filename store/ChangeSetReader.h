@@ -1,9 +1,9 @@
 #pragma once
 
 #include "store/Cell.h"
+#include "store/TableColumns.h"
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,16 +49,12 @@ public:
     Cell now(std::string_view columnName) const;
 
 private:
-    struct Columns {
-        std::vector<std::string> names, types;
-    };
     void readCurrent();
 
     Connection& connection_;
     sqlite3_changeset_iter* iter_ = nullptr;
     bool owned_ = false;
-    std::map<std::string, Columns, std::less<>> columns_; // each table's, read once
-    const Columns* current_ = nullptr;
+    const TableColumns::Table* current_ = nullptr;
     std::string table_;
     Operation operation_ = Operation::Changed;
     std::int64_t key_ = 0;

@@ -199,6 +199,7 @@ void Connection::close()
 {
     if (db_ && closing_) std::exchange(closing_, nullptr)(); // told once
     cache_.clear();
+    columns_.clear();
     journal_.reset();
     identity_.reset();
     changeCounter_.reset();

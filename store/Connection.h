@@ -2,6 +2,7 @@
 
 #include "store/FileIdentity.h"
 #include "store/Journal.h"
+#include "store/TableColumns.h"
 #include "store/Transaction.h"
 
 #include <chrono>
@@ -67,6 +68,8 @@ public:
 
     // A statement prepared once per connection and kept for later calls with the same text.
     sqlite3_stmt* cachedStatement(const std::string& sql);
+    // The columns of the open file's tables.
+    TableColumns& tableColumns() { return columns_; }
 
     // True while the file keeps a write-ahead log beside it (see Journal).
     bool keepsLog() const { return journal_ && journal_->keepsLog(); }
@@ -155,6 +158,7 @@ private:
         void operator()(sqlite3_stmt* s) const;
     };
     std::unordered_map<std::string, std::unique_ptr<sqlite3_stmt, StatementFinalizer>> cache_;
+    TableColumns columns_{*this};
 };
 
 } // namespace store

@@ -559,6 +559,15 @@ int Dataset::recordCount() const
     return static_cast<int>(view_.size());
 }
 
+std::vector<std::int64_t> Dataset::rowids() const
+{
+    std::vector<std::int64_t> rowids;
+    rowids.reserve(view_.size());
+    for (const Row* row : view_)
+        rowids.push_back(row->rowid);
+    return rowids;
+}
+
 int Dataset::displayCount() const
 {
     return static_cast<int>(view_.size()) + (state_ == DatasetState::Insert ? 1 : 0);

@@ -118,8 +118,9 @@ public:
     void last();
     void moveTo(int recNo); // as a click on a grid row: settles only when the row changes
 
-    int recordCount() const;              // raises on a closed dataset
-    int recNo() const { return cursor_; } // the current record's place, -1 when there is none
+    int recordCount() const;                  // raises on a closed dataset
+    int recNo() const { return cursor_; }     // the current record's place, -1 when there is none
+    std::vector<std::int64_t> rowids() const; // the records' row numbers, in the dataset's order
     bool isEmpty() const { return view_.empty(); }
 
     // The rows a grid shows: the records, and a new record while one is being inserted.

@@ -90,14 +90,14 @@ void History::keep(Step step, UndoStack::Command command)
     for (std::size_t i = stack_.index(); i < stack_.count(); ++i)
         forget(stack_.command(i).id);
     command.id = step.id;
-    command.text = step.name;
     if (!command.undo) {
         command.undo = [this, id = step.id] { apply(id, true); };
         command.redo = [this, id = step.id] { apply(id, false); };
     }
-    stack_.push(std::move(command));
     bytes_ += step.bytes;
     steps_.push_back(std::move(step));
+    command.text = steps_.back().name; // a step stays in place until its command is gone
+    stack_.push(std::move(command));
     while (steps_.back().unkept && stack_.count() > 0)
         forgetOldest();
     keepWithinBudget();

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <string>
+#include <string_view>
 #include <vector>
 
 namespace store {
@@ -16,8 +16,8 @@ namespace store {
 class UndoStack {
 public:
     struct Command {
-        std::uint64_t id = 0; // what its owner knows it by
-        std::string text;     // "Damage 7 on Aria"
+        std::uint64_t id = 0;  // what its owner knows it by
+        std::string_view text; // "Damage 7 on Aria", kept by the owner as long as the command
         std::function<void()> undo, redo;
     };
 
@@ -32,8 +32,8 @@ public:
     std::size_t index() const { return index_; }
     std::size_t count() const { return commands_.size(); }
     const Command& command(std::size_t index) const { return commands_.at(index); }
-    const std::string& undoText() const { return commands_.at(index_ - 1).text; }
-    const std::string& redoText() const { return commands_.at(index_).text; }
+    std::string_view undoText() const { return commands_.at(index_ - 1).text; }
+    std::string_view redoText() const { return commands_.at(index_).text; }
     void undo() { commands_.at(index_ - 1).undo(), --index_; }
     void redo() { commands_.at(index_).redo(), ++index_; }
     // Forgets the oldest command, or while none is done every command, as none could be redone

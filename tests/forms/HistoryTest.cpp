@@ -7,6 +7,7 @@
 #include "store/PartyStore.h"
 #include "store/Statement.h"
 #include "tests/support/ErrorOf.h"
+#include "tests/support/HistoryFixture.h"
 #include "tests/support/PartyFixture.h"
 
 #include <gtest/gtest.h>
@@ -18,48 +19,15 @@ namespace {
 using store::HistoryStep;
 using store::Value;
 using testing_support::errorOf;
-using testing_support::PartyFile;
 
-// The cases' actions take the fixture, so what they use of it is public.
-class PartyHistory : public ::testing::Test {
+// The history as the window words it.
+class PartyHistory : public testing_support::HistoryFixture {
 public:
     void SetUp() override
     {
-        file.sql("INSERT INTO Table1 (Name, TotalHP, CurHP, TempHP, Initiative, PC, cp, gp) "
-                 "VALUES ('Aldric', 40, 30, 5, 3, 1, 10, 5), ('Brynn', 31, 31, 0, 7.5, 1, 4, 0), "
-                 "('Goblin.1', 20, 8, 0, 5, 0, 0, 0);"
-                 "INSERT INTO Inventory (Name, Item, Weight) VALUES ('Aldric', 'Sword', 4), "
-                 "('Aldric', 'Shield', 6);");
-        file.open(party);
-        // The log's words, as the window gives them.
+        HistoryFixture::SetUp();
         history.setWording(std::make_unique<forms::StepWords>(party));
     }
-    std::string contents() const { return file.contents(); }
-    void moveTo(const char* name)
-    {
-        auto& roster = party.roster;
-        roster.first();
-        for (int i = 0; i < roster.recordCount(); ++i, roster.next())
-            if (roster.fieldByName("Name").value().toString() == name) return;
-        FAIL() << name << " is not in the roster";
-    }
-    void post(const char* name, const char* field, Value value)
-    {
-        moveTo(name);
-        party.roster.edit();
-        party.roster.fieldByName(field).setValue(value);
-        party.roster.post();
-    }
-    void runStatement(const std::string& sql)
-    {
-        store::Statement s(party.connection, "ADOQuery1");
-        s.setSql(sql);
-        s.execute();
-    }
-
-    PartyFile file;
-    store::PartyStore party;
-    store::History& history = party.history;
 };
 
 // Each kind of step, undone and redone, leaves the file exactly as it was before and after.
@@ -282,9 +250,9 @@ TEST_F(PartyHistory, ARollbackInsideAStepKeepsWhatWasCommittedBefore)
     EXPECT_EQ(file.scalar("SELECT group_concat(CurHP) FROM Table1 ORDER BY ID"), "30,31,8");
 }
 
-// A post tells the history its change itself where nothing else can change the row, and the
-// engine tells it where a trigger could. Either way the step is the same, a post taken back
-// with its savepoint leaves no trace in it, and the step is undone and redone exactly.
+// A post's change is the same step whether or not a trigger of the file's own follows the
+// table; a post taken back with its savepoint leaves no trace in it, and the step is undone
+// and redone exactly.
 TEST(PartyHistoryHears, APostsChangeAlikeWhoeverTellsIt)
 {
     struct Outcome {

@@ -6,6 +6,7 @@
 #include "store/Statement.h"
 #include "store/UndoStack.h"
 #include "tests/support/ErrorOf.h"
+#include "tests/support/HistoryFixture.h"
 #include "tests/support/PartyFixture.h"
 
 #include <gtest/gtest.h>
@@ -24,41 +25,7 @@ using testing_support::errorOf;
 using testing_support::PartyFile;
 using Operation = ChangeSetReader::Operation;
 
-class StoreHistory : public ::testing::Test {
-public:
-    void SetUp() override
-    {
-        file.sql("INSERT INTO Table1 (Name, TotalHP, CurHP, TempHP, PC, cp, gp) "
-                 "VALUES ('Aldric', 40, 30, 5, 1, 10, 5), ('Brynn', 31, 31, 0, 1, 4, 0), "
-                 "('Goblin.1', 20, 8, 0, 0, 0, 0);"
-                 "INSERT INTO Inventory (Name, Item, Weight) VALUES ('Aldric', 'Sword', 4), "
-                 "('Aldric', 'Shield', 6);");
-        file.open(party);
-    }
-    void moveTo(const char* name)
-    {
-        party.roster.first();
-        while (party.roster.fieldByName("Name").value().toString() != name)
-            party.roster.next();
-    }
-    void post(const char* name, const char* field, Value value)
-    {
-        moveTo(name);
-        party.roster.edit();
-        party.roster.fieldByName(field).setValue(value);
-        party.roster.post();
-    }
-    void run(const std::string& sql)
-    {
-        store::Statement s(party.connection, "ADOQuery1");
-        s.setSql(sql);
-        s.execute();
-    }
-
-    PartyFile file;
-    store::PartyStore party;
-    store::History& history = party.history;
-};
+using StoreHistory = testing_support::HistoryFixture;
 
 // The reader gives each change of a step: its table, what was done, the row's number, and the
 // columns changed with what they held before and after; what a row holds now is read from the
@@ -68,8 +35,9 @@ TEST_F(StoreHistory, TheReaderGivesEachChangeOfAStep)
     {
         HistoryStep step(history, "Several");
         post("Aldric", "CurHP", Value(28));
-        run("INSERT INTO Inventory (ID, Name, Item, Weight) VALUES (9, 'Brynn', 'Bow', 3)");
-        run("DELETE FROM Table1 WHERE Name = 'Goblin.1'");
+        runStatement(
+            "INSERT INTO Inventory (ID, Name, Item, Weight) VALUES (9, 'Brynn', 'Bow', 3)");
+        runStatement("DELETE FROM Table1 WHERE Name = 'Goblin.1'");
     }
     using Seen = std::tuple<std::string, Operation, std::int64_t, std::string>;
     std::set<Seen> seen;
@@ -163,7 +131,8 @@ TEST_F(StoreHistory, AnUndoReadsAgainWhatTheStepChanged)
              return std::to_string(p.items.recordCount()) + " " +
                     p.itemWeight.fieldByName("SumWeight").asString();
          }},
-        {"Add Char", [](StoreHistory& t) { t.run("INSERT INTO Table1 (Name) VALUES ('Cael')"); },
+        {"Add Char",
+         [](StoreHistory& t) { t.runStatement("INSERT INTO Table1 (Name) VALUES ('Cael')"); },
          [](store::PartyStore& p) { return std::to_string(p.roster.recordCount()); }},
     };
     party.roster.setSort("Name DESC");
@@ -195,13 +164,13 @@ TEST(UndoStack, KeepsItsPlaceAsCommandsAreUndoneRedoneAndPushed)
     std::string done;
     store::UndoStack stack;
     bool refuse = false;
-    const auto command = [&](std::uint64_t id, std::string text) {
+    const auto command = [&](std::uint64_t id, const char* text) {
         return store::UndoStack::Command{id, text,
                                          [&, text] {
                                              if (refuse) throw store::Error("refused");
-                                             done += "-" + text;
+                                             done += std::string("-") + text;
                                          },
-                                         [&, text] { done += "+" + text; }};
+                                         [&, text] { done += std::string("+") + text; }};
     };
     stack.push(command(1, "a"));
     stack.push(command(2, "b"));
