@@ -10,6 +10,17 @@
 
 namespace store {
 
+namespace {
+
+// The column's value in one of the change's records; nothing where the record does not hold it.
+template <class Get> Cell valueIn(Get get, sqlite3_changeset_iter* iter, int column)
+{
+    sqlite3_value* value = nullptr;
+    return get(iter, column, &value) == SQLITE_OK && value ? cellOf(value) : Cell{};
+}
+
+} // namespace
+
 ChangeSetReader::ChangeSetReader(Connection& connection, std::string_view changes)
     : connection_(connection), owned_(true)
 {
@@ -92,20 +103,12 @@ bool ChangeSetReader::changed(int column) const
 
 Cell ChangeSetReader::before(int column) const
 {
-    sqlite3_value* value = nullptr;
-    if (operation_ == Operation::Added ||
-        sqlite3changeset_old(iter_, column, &value) != SQLITE_OK || !value)
-        return {};
-    return cellOf(value);
+    return operation_ == Operation::Added ? Cell{} : valueIn(sqlite3changeset_old, iter_, column);
 }
 
 Cell ChangeSetReader::after(int column) const
 {
-    sqlite3_value* value = nullptr;
-    if (operation_ == Operation::Deleted ||
-        sqlite3changeset_new(iter_, column, &value) != SQLITE_OK || !value)
-        return {};
-    return cellOf(value);
+    return operation_ == Operation::Deleted ? Cell{} : valueIn(sqlite3changeset_new, iter_, column);
 }
 
 Cell ChangeSetReader::now(std::string_view columnName) const
