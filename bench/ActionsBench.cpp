@@ -39,7 +39,7 @@ void BM_GroupExtendedRest(benchmark::State& state)
     fillParty(file);
     store::PartyStore party;
     file.open(party);
-    store::Dataset& roster = party.ADOTable1;
+    store::Dataset& roster = party.roster;
     for (auto _ : state)
         actions::forEachPlayerCharacter(roster, [&] { actions::takeExtendedRest(roster); });
     state.counters["posts"] =
@@ -56,7 +56,7 @@ void BM_TurnOrderReadRoster(benchmark::State& state)
     store::PartyStore party;
     file.open(party);
     for (auto _ : state)
-        benchmark::DoNotOptimize(actions::readCharacters(party.ADOTable1));
+        benchmark::DoNotOptimize(actions::readCharacters(party.roster));
 }
 BENCHMARK(BM_TurnOrderReadRoster)->Unit(benchmark::kMicrosecond);
 
@@ -67,7 +67,7 @@ void BM_TurnOrderUpdate(benchmark::State& state)
     store::PartyStore party;
     file.open(party);
     const std::vector<actions::Combatant> roster =
-        actions::combatantsOf(actions::readCharacters(party.ADOTable1));
+        actions::combatantsOf(actions::readCharacters(party.roster));
     actions::TurnOrder order;
     order.setGrouping(state.range(0) != 0);
     for (auto _ : state)

@@ -5,8 +5,12 @@
 #include "actions/GroupActions.h"
 #include "actions/Rests.h"
 #include "store/History.h"
+#include "store/HistoryStep.h"
 #include "store/PartyStore.h"
 #include "tests/support/PartyFixture.h"
+#ifdef TAVRIX_BENCH_WORDS_STEPS
+#include "forms/StepWords.h"
+#endif
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +21,14 @@
 namespace {
 
 constexpr int partySize = 1000;
+
+// The log's lines are part of what a step costs and keeps, where the windows are built.
+void wordSteps([[maybe_unused]] store::PartyStore& party)
+{
+#ifdef TAVRIX_BENCH_WORDS_STEPS
+    party.history.setWording(std::make_unique<forms::StepWords>(party));
+#endif
+}
 
 void fillParty(const testing_support::PartyFile& file)
 {
@@ -34,8 +46,9 @@ void damagePosts(benchmark::State& state, bool recorded)
     fillParty(file);
     store::PartyStore party;
     file.open(party);
+    wordSteps(party);
     if (!recorded) party.history.detach();
-    store::Dataset& roster = party.ADOTable1;
+    store::Dataset& roster = party.roster;
     std::int32_t hp = 0;
     for (auto _ : state) {
         auto post = [&] {
@@ -78,12 +91,13 @@ void groupRest(benchmark::State& state, bool recorded)
         fillParty(file);
         store::PartyStore party;
         file.open(party);
+        wordSteps(party);
         if (!recorded) party.history.detach();
         state.ResumeTiming();
         const store::HistoryStep step(party.history, "Group Extended Rest");
         if (!recorded) party.history.detach();
-        actions::forEachPlayerCharacter(party.ADOTable1,
-                                        [&] { actions::takeExtendedRest(party.ADOTable1); });
+        actions::forEachPlayerCharacter(party.roster,
+                                        [&] { actions::takeExtendedRest(party.roster); });
     }
 }
 void BM_GroupExtendedRestRecorded(benchmark::State& state)
@@ -97,7 +111,7 @@ void BM_GroupExtendedRestUnrecorded(benchmark::State& state)
 BENCHMARK(BM_GroupExtendedRestUnrecorded)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GroupExtendedRestRecorded)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The undo of that step, with the roster read again as the window does after it.
+// The undo of that step, with what it changed read again, as the store does after it.
 void BM_UndoGroupExtendedRest(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -106,15 +120,14 @@ void BM_UndoGroupExtendedRest(benchmark::State& state)
         fillParty(file);
         store::PartyStore party;
         file.open(party);
+        wordSteps(party);
         {
             const store::HistoryStep step(party.history, "Group Extended Rest");
-            actions::forEachPlayerCharacter(party.ADOTable1,
-                                            [&] { actions::takeExtendedRest(party.ADOTable1); });
+            actions::forEachPlayerCharacter(party.roster,
+                                            [&] { actions::takeExtendedRest(party.roster); });
         }
         state.ResumeTiming();
-        party.history.undo();
-        party.ADOTable1.reopen();
-        party.ADOTable2.reopen();
+        party.undo();
     }
 }
 BENCHMARK(BM_UndoGroupExtendedRest)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -129,7 +142,8 @@ void BM_HistoryMemory10000Steps(benchmark::State& state)
         fillParty(file);
         store::PartyStore party;
         file.open(party);
-        store::Dataset& roster = party.ADOTable1;
+        wordSteps(party);
+        store::Dataset& roster = party.roster;
         const std::size_t heapBefore = mallinfo2().uordblks;
         state.ResumeTiming();
         for (int i = 0; i < 10000; ++i) {

@@ -11,6 +11,7 @@
 #include "actions/Rests.h"
 #include "store/Dataset.h"
 #include "store/History.h"
+#include "store/HistoryStep.h"
 #include "store/PartyStore.h"
 #include "store/Statement.h"
 #include "store/Transaction.h"
@@ -254,10 +255,10 @@ void openRosterOf(benchmark::State& state, int records)
             iteration++,
             [&] {
                 file.open(*party);
-                benchmark::DoNotOptimize(readFirstScreen(party->ADOTable1));
+                benchmark::DoNotOptimize(readFirstScreen(party->roster));
             },
             [&] { benchmark::DoNotOptimize(plainReadRoster(file.path())); });
-        if (party->ADOTable1.recordCount() != records)
+        if (party->roster.recordCount() != records)
             state.SkipWithError("the roster did not read every record");
         state.SetIterationTime(storeSeconds);
         party.reset();
@@ -282,10 +283,9 @@ void OpenRosterAlone10000(benchmark::State& state)
         const double storeSeconds = pair.run(
             iteration++,
             [&] {
-                party->ADOConnection1.setConnectionString(file.connectionString());
-                party->ADOConnection1.setConnected(true);
-                party->ADOTable1.open();
-                benchmark::DoNotOptimize(readFirstScreen(party->ADOTable1));
+                party->connection.open(file.path());
+                party->roster.open();
+                benchmark::DoNotOptimize(readFirstScreen(party->roster));
             },
             [&] { benchmark::DoNotOptimize(plainReadRoster(file.path())); });
         state.SetIterationTime(storeSeconds);
@@ -311,10 +311,10 @@ void RosterMemory(benchmark::State& state)
         const auto heapBefore = mallinfo2().uordblks;
         const auto engineBefore = sqlite3_memory_used();
         file.open(*party);
-        benchmark::DoNotOptimize(readFirstScreen(party->ADOTable1));
+        benchmark::DoNotOptimize(readFirstScreen(party->roster));
         heap += static_cast<double>(mallinfo2().uordblks) - static_cast<double>(heapBefore);
         engine += static_cast<double>(sqlite3_memory_used() - engineBefore);
-        if (party->ADOTable1.recordCount() != records)
+        if (party->roster.recordCount() != records)
             state.SkipWithError("the roster did not read every record");
         party.reset();
     }
@@ -342,7 +342,7 @@ void PostCurHP1000(benchmark::State& state)
     fillRoster(plainFile, 100);
     PartyStore party;
     storeFile.open(party);
-    store::Dataset& roster = party.ADOTable1;
+    store::Dataset& roster = party.roster;
     const int curHP = *roster.findField("CurHP");
     PlainDb plain(plainFile.path());
     sqlite3_stmt* update = nullptr;
@@ -390,7 +390,7 @@ void InsertNpc1000(benchmark::State& state)
     PartyFile storeFile, plainFile;
     PartyStore party;
     storeFile.open(party);
-    store::Statement insert(party.ADOConnection1, "ADOQuery1");
+    store::Statement insert(party.connection, "ADOQuery1");
     insert.setSql(npcInsert);
     insert.setPrepared(true);
     PlainDb plain(plainFile.path());
@@ -407,7 +407,7 @@ void InsertNpc1000(benchmark::State& state)
             [&](int first, int end) {
                 // One batch of the dialog: one step, each insert a savepoint of it.
                 store::runStep(
-                    party.ADOConnection1,
+                    party.connection,
                     [&] {
                         for (int n = start + first; n < start + end; ++n) {
                             insert.paramByName("Name").setValue("Goblin." + std::to_string(n));
@@ -477,7 +477,7 @@ void groupExtendedRest(benchmark::State& state, bool recorded)
     PartyStore party;
     storeFile.open(party);
     if (!recorded) party.history.detach();
-    store::Dataset& roster = party.ADOTable1;
+    store::Dataset& roster = party.roster;
     PlainDb plain(plainFile.path());
     sqlite3_stmt* shortRest = nullptr;
     sqlite3_stmt* extendedRest = nullptr;
@@ -580,21 +580,21 @@ void PostWithAnOldLogHeldByAReader(benchmark::State& state)
                                               : "SELECT count(*) FROM Table1",
                                       nullptr, nullptr, nullptr));
             file.open(party);
-            if (!party.ADOConnection1.keepsLog())
+            if (!party.connection.keepsLog())
                 throw std::runtime_error("the file was switched to a rollback journal");
         }
         ~Side()
         {
-            party.ADOConnection1.setConnected(false);
+            party.connection.close();
             sqlite3_close(other);
         }
         double post(int value)
         {
             return timeOf([&] {
                        for (int i = 0; i < posts; ++i) {
-                           party.ADOTable1.edit();
-                           party.ADOTable1.fieldByName("CurHP").setAsInteger(value + i);
-                           party.ADOTable1.post();
+                           party.roster.edit();
+                           party.roster.fieldByName("CurHP").setAsInteger(value + i);
+                           party.roster.post();
                        }
                    }).wall /
                    posts;

@@ -91,6 +91,8 @@ QString EncounterLog::lineOf(const store::Step& step)
         mark = QStringLiteral("  (undone)");
     else if (step.tooLarge)
         mark = QStringLiteral("  (larger than the history keeps: cannot be undone)");
+    else if (step.unkept)
+        mark = QStringLiteral("  (changed a table the history cannot keep: cannot be undone)");
     else if (step.forgotten)
         mark = QStringLiteral("  (can no longer be undone)");
     return timeOf(step) + QStringLiteral("  ") +

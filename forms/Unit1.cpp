@@ -178,8 +178,8 @@ TForm1::TForm1(QWidget* parent, const QString& executableFileName)
 }
 
 TForm1::TForm1(QWidget* parent, std::string executableFileName)
-    : QWidget(parent), ADOConnection1(party.ADOConnection1), ADOTable1(party.ADOTable1),
-      ADOTable2(party.ADOTable2), ADOTable3(party.ADOTable3), ADOTable4(party.ADOTable4),
+    : QWidget(parent), ADOConnection1(party.connection), ADOTable1(party.roster),
+      ADOTable2(party.coinTotals), ADOTable3(party.items), ADOTable4(party.itemWeight),
       executableFileName_(executableFileName.empty() ? ui::startedFileName()
                                                      : std::move(executableFileName)),
       ui_(std::make_unique<Ui::TForm1>())
@@ -316,12 +316,11 @@ void TForm1::setUpGrid()
 void TForm1::FormCreate()
 {
     SurgeBonus = 0;
-    ADOConnection1.setConnected(false);
+    ADOConnection1.close();
     ui::HintTiming::apply(100, 20000);
     // The file name in the system's own bytes, so that a folder whose name is not valid UTF-8
     // names that folder's party file.
-    ADOConnection1.setConnectionString(store::connectionStringFor(executableFileName_));
-    ADOConnection1.setConnected(true);
+    ADOConnection1.open(store::partyFileOf(store::connectionStringFor(executableFileName_)));
     party.history.attach();
     ADOTable1.setActive(true);
     ADOTable2.setActive(true);
@@ -600,7 +599,7 @@ void TForm1::Button3Click()
         return;
     }
     party.history.dropIfUnchanged();
-    if (dialog.recordOutdated()) readAgain(); // the next Edit Char shows what is stored now
+    if (dialog.recordOutdated()) party.readAgain(); // the next Edit Char shows what is stored now
 }
 
 void TForm1::Button13Click()
@@ -683,5 +682,5 @@ void TForm1::Button10Click()
 void TForm1::ReloadClick()
 {
     if (ADOTable1.active()) ADOTable1.cancel();
-    readAgain();
+    party.readAgain();
 }

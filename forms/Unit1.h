@@ -163,7 +163,6 @@ private:
     bool leavesHistoryKeyToWindow(QObject* watched, QEvent* event) const;
     void showLogQuietly(); // without taking the focus from the window the master works in
     forms::EncounterLog* newEncounterLog();
-    void readAgain(); // every dataset, keeping the current character and the roster's order
     void setUpTurns();
 
     std::string executableFileName_;

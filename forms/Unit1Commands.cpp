@@ -6,6 +6,7 @@
 #include "forms/TurnTracker.h"
 #include "forms/Unit1.h"
 #include "store/History.h"
+#include "store/HistoryStep.h"
 #include "ui/DataGrid.h"
 #include "ui/DecorativeDie.h"
 #include "ui/ErrorHandler.h"

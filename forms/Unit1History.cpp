@@ -4,8 +4,10 @@
 #include "forms/Unit1.h"
 
 #include "forms/EncounterLog.h"
+#include "forms/StepWords.h"
 #include "forms/TurnTracker.h"
 #include "store/History.h"
+#include "store/HistoryStep.h"
 #include "store/PartyStore.h"
 #include "ui/ErrorHandler.h"
 #include "ui/OneWindow.h"
@@ -29,25 +31,10 @@ QString menuText(const std::string& text)
 
 void TForm1::setUpHistory()
 {
-    // A record posted outside any click (a condition ticked, then another record chosen, or
-    // the navigator's buttons) is a step of its own as soon as the dataset is browsing again.
-    // A change of conditions alone is named after them: "Prone on Aria".
-    party.history.setLooseStepNamer([this](const store::Step& step) -> std::string {
-        const store::RowChange& row = step.rows.front();
-        if (step.rows.size() > 1) return "Edit";
-        if (row.kind == store::RowChange::Kind::Added) return "Add " + row.label;
-        if (row.kind == store::RowChange::Kind::Deleted) return "Delete " + row.label;
-        const auto& conditions = store::conditionFields();
-        std::string named;
-        for (int c : row.columns) {
-            const std::string name = party.history.columnName(row.table, c);
-            if (std::none_of(conditions.begin(), conditions.end(),
-                             [&](const char* condition) { return name == condition; }))
-                return "Edit " + row.label;
-            named += (named.empty() ? "" : ", ") + name;
-        }
-        return named + " on " + row.label;
-    });
+    // The log's words for every step (StepWords). A record posted outside any click (a
+    // condition ticked, then another record chosen, or the navigator's buttons) is a step of
+    // its own as soon as the dataset is browsing again.
+    party.history.setWording(std::make_unique<forms::StepWords>(party));
     for (store::Dataset* dataset : {&ADOTable1, &ADOTable3})
         settleWhenBrowsing_.push_back(
             dataset->subscribe([this, dataset](store::DatasetEvent event) {
@@ -102,59 +89,11 @@ void TForm1::RedoClick()
 
 void TForm1::moveInHistory(bool undoing)
 {
-    // A condition ticked and not yet posted is the last step: it is posted first.
-    if (ADOTable1.active()) ADOTable1.settle();
-    const store::History::Move move = undoing ? party.history.undo() : party.history.redo();
+    // The store posts a pending change first and reads again what the step changed.
+    const store::History::Move move = undoing ? party.undo() : party.redo();
     // Steps the history no longer keeps are marked in the log, whose status says why nothing
     // was undone; the log shows itself for it, not a box that stops the master.
     if (move == store::History::Move::NotKept) showLogQuietly();
-    if (move != store::History::Move::Done) return;
-    const store::Step* moved = undoing ? party.history.nextRedo() : party.history.nextUndo();
-    // A turn step wrote nothing to the file, and has put the roster's cursor where it belongs;
-    // a step that changed nothing has nothing to read again.
-    if (moved && (moved->memory || moved->noChange)) return;
-    // A few characters changed in place are read again alone, quick enough to follow every
-    // key press; a step that added or removed records, or changed items, reads everything.
-    std::vector<std::int64_t> rowids;
-    bool coins = false; // the sums and the weight count the characters' coins
-    for (const store::RowChange& row : moved ? moved->rows : std::vector<store::RowChange>{}) {
-        if (row.kind != store::RowChange::Kind::Changed ||
-            party.history.tableName(row.table) != "Table1" || rowids.size() >= 64)
-            return readAgain();
-        rowids.push_back(row.rowid);
-        for (int c : row.columns) {
-            const std::string column = party.history.columnName(row.table, c);
-            for (const char* coin : {"cp", "sp", "gp", "pp", "ad"})
-                coins = coins || column == coin;
-        }
-    }
-    if (rowids.empty() || !ADOTable1.refreshRecords(rowids)) return readAgain();
-    if (!coins) return;
-    for (store::Dataset* dataset : {&ADOTable2, &ADOTable4})
-        if (dataset->active()) dataset->reopen();
-}
-
-void TForm1::readAgain()
-{
-    if (!ADOTable1.active()) return;
-    const bool hadCurrent = !ADOTable1.isEmpty();
-    const std::int32_t id = hadCurrent ? ADOTable1.fieldByName("ID").asInteger() : 0;
-    const std::string sort = ADOTable1.sort();
-    ADOTable1.reopen();
-    if (!sort.empty()) ADOTable1.setSort(sort);
-    // The current character stays current while it still exists.
-    if (hadCurrent) {
-        for (int recNo = 0; recNo < ADOTable1.recordCount(); ++recNo) {
-            const bool found = ADOTable1.withRecord(
-                recNo, [&] { return ADOTable1.fieldByName("ID").asInteger() == id; });
-            if (found) {
-                ADOTable1.moveTo(recNo);
-                break;
-            }
-        }
-    }
-    for (store::Dataset* dataset : {&ADOTable2, &ADOTable3, &ADOTable4})
-        if (dataset->active()) dataset->reopen();
 }
 
 forms::EncounterLog* TForm1::encounterLog() const

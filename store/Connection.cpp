@@ -1,9 +1,9 @@
 #include "store/Connection.h"
 
-#include "store/ConnectionString.h"
 #include "store/EngineMessage.h"
 #include "store/Error.h"
 #include "store/Names.h"
+#include "store/Query.h"
 
 #include <sqlite3.h>
 
@@ -13,6 +13,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 namespace store {
 
@@ -85,25 +86,9 @@ Connection::~Connection()
     close();
 }
 
-void Connection::setConnected(bool on)
+void Connection::open(std::string path)
 {
-    if (on == connected()) return;
-    if (on)
-        open();
-    else
-        close();
-}
-
-void Connection::open()
-{
-    const auto pairs = parseConnectionString(connectionString_);
-    const auto provider = pairs.find("provider");
-    const std::string providerName = provider != pairs.end() ? provider->second : provider_;
-    if (!sameName(providerName, jetProvider))
-        throw Error("Provider cannot be found. It may not be properly installed");
-    const auto source = pairs.find("data source");
-    const std::string path = source != pairs.end() ? source->second : std::string();
-
+    close();
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
     if (path.empty() || ec || !std::filesystem::exists(status))
@@ -159,18 +144,15 @@ void Connection::open()
     sqlite3_trace_v2(db_, SQLITE_TRACE_STMT | SQLITE_TRACE_ROW, &Connection::onTrace, this);
     sqlite3_update_hook(db_, &Connection::onRowWritten, this);
     try {
-        journal_.emplace(db_, busyTimeoutMs);
+        journal_.emplace(*this, busyTimeoutMs);
         // The first read takes back a step a crash left half-written, before the file is noted.
         static const std::string readSchema = "PRAGMA schema_version";
         run(readSchema);
         noteFile();
     }
-    catch (const Error& e) {
-        const int code = e.engineCode() ? e.engineCode() : sqlite3_extended_errcode(db_);
-        const std::string message =
-            engineMessage(code, sqlite3_system_errno(db_), e.what(), path, Attempt::Reading);
+    catch (const Error& e) { // in the master's words already (Query)
         close();
-        throw Error(formatMessage("Could not open '%s': %s", {path, message}), code);
+        throw Error(formatMessage("Could not open '%s': %s", {path, e.what()}), e.engineCode());
     }
     copyLog();
 }
@@ -215,7 +197,9 @@ int Connection::onProgress(void* self)
 
 void Connection::close()
 {
+    if (db_ && closing_) std::exchange(closing_, nullptr)(); // told once
     cache_.clear();
+    columns_.clear();
     journal_.reset();
     identity_.reset();
     changeCounter_.reset();
@@ -358,14 +342,8 @@ bool Connection::inTransaction() const
 std::int64_t Connection::pragmaNumber(const std::string& pragma, std::optional<std::int64_t>& cache)
 {
     if (cache && inTransaction()) return *cache;
-    sqlite3_stmt* stmt = cachedStatement(pragma);
-    const int rc = sqlite3_step(stmt);
-    if (rc != SQLITE_ROW) {
-        sqlite3_reset(stmt);
-        fail();
-    }
-    const std::int64_t value = sqlite3_column_int64(stmt, 0);
-    sqlite3_reset(stmt);
+    Query query(*this, pragma);
+    const std::int64_t value = query.step() ? query.integer(0) : 0;
     cache.reset();
     if (inTransaction()) cache = value;
     return value;
@@ -389,18 +367,6 @@ Connection::Moment Connection::moment()
 void Connection::rolledBack()
 {
     ++rollbacks_;
-    if (watcher_) watcher_->partUndone();
-}
-
-Connection::Updating::Updating(Connection& connection, const KnownUpdate& update)
-    : connection_(connection)
-{
-    connection_.knownUpdate_ = &update;
-}
-
-Connection::Updating::~Updating()
-{
-    connection_.knownUpdate_ = nullptr;
 }
 
 sqlite3* Connection::handle() const
@@ -409,30 +375,14 @@ sqlite3* Connection::handle() const
     return db_;
 }
 
-void Connection::fail() const
-{
-    if (!db_) throw Error(prefixed(name_, "Connection is not open"));
-    const int code = sqlite3_extended_errcode(db_);
-    const Attempt attempt = beginning_ || inTransaction() ? Attempt::Writing : Attempt::Reading;
-    throw Error(engineMessage(code, sqlite3_system_errno(db_), sqlite3_errmsg(db_), path_, attempt),
-                code);
-}
-
 void Connection::exec(const char* sql)
 {
-    if (sqlite3_exec(handle(), sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail();
+    if (sqlite3_exec(handle(), sql, nullptr, nullptr, nullptr) != SQLITE_OK) Query::fail(*this);
 }
 
 void Connection::run(const std::string& sql)
 {
-    sqlite3_stmt* stmt = cachedStatement(sql);
-    const int rc = sqlite3_step(stmt);
-    if (rc == SQLITE_DONE || rc == SQLITE_ROW) {
-        sqlite3_reset(stmt);
-        return;
-    }
-    sqlite3_reset(stmt); // keeps the failure's code and message on the connection
-    fail();
+    Query(*this, sql).step();
 }
 
 sqlite3_stmt* Connection::cachedStatement(const std::string& sql)
@@ -443,10 +393,7 @@ sqlite3_stmt* Connection::cachedStatement(const std::string& sql)
         sqlite3_clear_bindings(it->second.get());
         return it->second.get();
     }
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v3(handle(), sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
-        SQLITE_OK)
-        fail();
+    sqlite3_stmt* stmt = prepareStatement(*this, sql, true);
     cache_.emplace(sql, std::unique_ptr<sqlite3_stmt, StatementFinalizer>(stmt));
     return stmt;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "store/ChangeWatcher.h"
 #include "store/FileIdentity.h"
 #include "store/Journal.h"
+#include "store/TableColumns.h"
 #include "store/Transaction.h"
 
 #include <chrono>
@@ -26,23 +26,12 @@ namespace store {
 // in the file alone once the call that made it returns.
 class Connection {
 public:
-    enum class Mode { ShareDenyNone };
-
     explicit Connection(std::string componentName = "ADOConnection1");
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
     const std::string& name() const { return name_; }
-
-    const std::string& connectionString() const { return connectionString_; }
-    void setConnectionString(std::string text) { connectionString_ = std::move(text); }
-    const std::string& provider() const { return provider_; }
-    void setProvider(std::string name) { provider_ = std::move(name); }
-    bool loginPrompt() const { return loginPrompt_; }
-    void setLoginPrompt(bool on) { loginPrompt_ = on; }
-    Mode mode() const { return mode_; }
-    void setMode(Mode mode) { mode_ = mode; }
 
     // How long a write waits for another program's lock before it gives up.
     static constexpr int busyTimeoutMs = 2000;
@@ -62,9 +51,14 @@ public:
         noticeHandler_ = std::move(handler);
     }
 
+    // Opens the party file at the path, closing the one open before; raises a clear error for
+    // a file that is missing, empty, a folder or no database.
+    void open(std::string path);
+    void close();
     bool connected() const { return db_ != nullptr; }
-    // Connecting opens the file the connection string names; disconnecting closes it.
-    void setConnected(bool on);
+    // Told once, just before the file closes, by whoever keeps something of the engine's on it
+    // (the history's session); nullptr forgets it.
+    void whenClosing(std::function<void()> handler) { closing_ = std::move(handler); }
 
     // The file the connection has open.
     const std::string& databasePath() const { return path_; }
@@ -74,6 +68,8 @@ public:
 
     // A statement prepared once per connection and kept for later calls with the same text.
     sqlite3_stmt* cachedStatement(const std::string& sql);
+    // The columns of the open file's tables.
+    TableColumns& tableColumns() { return columns_; }
 
     // True while the file keeps a write-ahead log beside it (see Journal).
     bool keepsLog() const { return journal_ && journal_->keepsLog(); }
@@ -93,6 +89,8 @@ public:
     // another program is met before anything is written.
     void beginImmediate();
     bool inTransaction() const;
+    // Whether the work now running writes (a transaction open or being begun) or only reads.
+    bool writing() const { return beginning_ || inTransaction(); }
     // The version of the file's schema, read once per transaction: while one is open no other
     // program can change the schema.
     int schemaVersion();
@@ -110,41 +108,13 @@ public:
     // Told by a transaction or savepoint rolled back: what was written in it is gone.
     void rolledBack();
 
-    // Whoever keeps track of the rows the connection's writes change, if anyone does.
-    void watch(ChangeWatcher* watcher) { watcher_ = watcher; }
-    ChangeWatcher* watcher() const { return watcher_; }
-    // The row an UPDATE changes, told by a writer who will tell the watcher the change itself
-    // (KnownChange), for as long as the statement runs: the engine's report of it is left
-    // aside then.
-    struct KnownUpdate {
-        std::string_view table;
-        std::int64_t rowid = 0;
-    };
-    class Updating {
-    public:
-        Updating(Connection& connection, const KnownUpdate& update);
-        ~Updating();
-        Updating(const Updating&) = delete;
-        Updating& operator=(const Updating&) = delete;
-
-    private:
-        Connection& connection_;
-    };
-    const KnownUpdate* knownUpdate() const { return knownUpdate_; }
-
     // Runs a statement without results; raises the engine's message on failure.
     void exec(const char* sql);
     // The same for a statement run again and again (a savepoint per record of a walk): it is
     // prepared once and kept.
     void run(const std::string& sql);
 
-    // An error carrying the engine's message for the connection's last failure, in the
-    // master's words where the engine's say nothing to him (EngineMessage).
-    [[noreturn]] void fail() const;
-
 private:
-    void open();
-    void close();
     // Notes the file as the engine's pages now stand for it: its change counter and stamp.
     void noteFile();
     // The file changed on disk since it was noted (another program's commit, or a copy).
@@ -157,10 +127,7 @@ private:
     void tellOnce(bool& told, const std::string& text);
 
     std::string name_;
-    std::string connectionString_;
-    std::string provider_;
-    bool loginPrompt_ = false;
-    Mode mode_ = Mode::ShareDenyNone;
+    std::function<void()> closing_;
     sqlite3* db_ = nullptr;
     std::string path_;
     std::string folder_; // the folder the journal is made in
@@ -178,8 +145,6 @@ private:
     std::optional<std::int64_t> othersMark_;    // the same
     std::int64_t rollbacks_ = 0;
     std::int64_t pragmaNumber(const std::string& pragma, std::optional<std::int64_t>& cache);
-    const KnownUpdate* knownUpdate_ = nullptr;
-    ChangeWatcher* watcher_ = nullptr;
     std::chrono::milliseconds timeLimit_ = defaultTimeLimit;
     std::chrono::steady_clock::time_point deadline_;
     bool progressed_ = false; // a row returned or written since the last look at the time
@@ -193,6 +158,7 @@ private:
         void operator()(sqlite3_stmt* s) const;
     };
     std::unordered_map<std::string, std::unique_ptr<sqlite3_stmt, StatementFinalizer>> cache_;
+    TableColumns columns_{*this};
 };
 
 } // namespace store

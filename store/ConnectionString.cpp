@@ -1,6 +1,7 @@
 #include "store/ConnectionString.h"
 
 #include "store/Error.h"
+#include "store/Names.h"
 
 #include <algorithm>
 #include <cctype>
@@ -142,6 +143,16 @@ std::map<std::string, std::string> parseConnectionString(std::string_view text)
         pairs[key] = value;
     }
     return pairs;
+}
+
+std::string partyFileOf(std::string_view connectionString)
+{
+    const auto pairs = parseConnectionString(connectionString);
+    const auto provider = pairs.find("provider");
+    if (provider != pairs.end() && !sameName(provider->second, jetProvider))
+        throw Error("Provider cannot be found. It may not be properly installed");
+    const auto source = pairs.find("data source");
+    return source != pairs.end() ? source->second : std::string();
 }
 
 } // namespace store

@@ -30,4 +30,8 @@ std::string quoteConnectionValue(std::string_view value);
 // Raises an error for a string that breaks the rules (an unterminated quote, a pair without "=").
 std::map<std::string, std::string> parseConnectionString(std::string_view text);
 
+// The party file a connection string names by its data source; refused when it names a provider
+// other than the one the connection stands for.
+std::string partyFileOf(std::string_view connectionString);
+
 } // namespace store

@@ -3,6 +3,7 @@
 #include "store/Connection.h"
 #include "store/Error.h"
 #include "store/Names.h"
+#include "store/Query.h"
 #include "store/RecordSql.h"
 #include "store/SortText.h"
 #include "store/SqliteValues.h"
@@ -126,34 +127,23 @@ void Dataset::setActive(bool on)
 
 void Dataset::resolveFields()
 {
-    sqlite3* db = connection_.handle();
     // Preparing a query over the source gives the engine's own message for a missing table
     // or query, or for a saved query that no longer fits its tables.
-    const std::string probe = "SELECT * FROM " + quotedIdentifier(source_);
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, probe.c_str(), -1, &stmt, nullptr) != SQLITE_OK) connection_.fail();
-    sqlite3_finalize(stmt);
+    Query::once(connection_, "SELECT * FROM " + quotedIdentifier(source_));
 
     struct ColumnInfo {
         std::string name, type;
         bool rowidAlias;
     };
     std::vector<ColumnInfo> info;
-    if (sqlite3_prepare_v2(db, "SELECT name, type, pk FROM pragma_table_info(?1)", -1, &stmt,
-                           nullptr) != SQLITE_OK)
-        connection_.fail();
-    sqlite3_bind_text(stmt, 1, source_.c_str(), -1, SQLITE_TRANSIENT);
+    Query tableInfo = Query::once(connection_, "SELECT name, type, pk FROM pragma_table_info(?1)");
+    tableInfo.bind(1, std::string_view(source_));
     int primaryKeyColumns = 0;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        ColumnInfo c;
-        c.name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        const auto* type = sqlite3_column_text(stmt, 1);
-        c.type = type ? reinterpret_cast<const char*>(type) : "";
-        c.rowidAlias = sqlite3_column_int(stmt, 2) > 0;
+    while (tableInfo.step()) {
+        ColumnInfo c{tableInfo.text(0), tableInfo.text(1), tableInfo.integer(2) > 0};
         primaryKeyColumns += c.rowidAlias;
         info.push_back(std::move(c));
     }
-    sqlite3_finalize(stmt);
     // Only a lone INTEGER PRIMARY KEY of a table is the row's own number.
     for (ColumnInfo& c : info)
         c.rowidAlias =
@@ -237,18 +227,11 @@ void Dataset::open()
             order = " ORDER BY rowid";
         }
         else {
-            sqlite3_stmt* stmt = nullptr;
-            if (sqlite3_prepare_v2(connection_.handle(),
-                                   "SELECT name FROM pragma_index_info(?1) ORDER BY seqno", -1,
-                                   &stmt, nullptr) != SQLITE_OK)
-                connection_.fail();
-            sqlite3_bind_text(stmt, 1, indexName_.c_str(), -1, SQLITE_TRANSIENT);
-            while (sqlite3_step(stmt) == SQLITE_ROW) {
-                order += order.empty() ? " ORDER BY " : ", ";
-                order +=
-                    quotedIdentifier(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-            }
-            sqlite3_finalize(stmt);
+            Query index =
+                Query::once(connection_, "SELECT name FROM pragma_index_info(?1) ORDER BY seqno");
+            index.bind(1, std::string_view(indexName_));
+            while (index.step())
+                order += (order.empty() ? " ORDER BY " : ", ") + quotedIdentifier(index.text(0));
             if (order.empty()) fail(formatMessage("Index '%s' not found", {indexName_}));
             order += ", rowid";
         }
@@ -260,15 +243,10 @@ void Dataset::open()
     const std::string sql = sql_.select() + order;
     // Taken before the rows are read: a change made while they are read counts as made after.
     const Connection::Moment readAt = connection_.moment();
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(connection_.handle(), sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
-        connection_.fail();
+    Query read = Query::once(connection_, sql);
     std::vector<std::unique_ptr<Row>> rows;
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-        rows.push_back(std::make_unique<Row>(readRow(stmt)));
-    sqlite3_finalize(stmt);
-    if (rc != SQLITE_DONE) connection_.fail();
+    while (read.step())
+        rows.push_back(std::make_unique<Row>(readRow(read.statement())));
 
     rows_ = std::move(rows);
     fileAsRead_ = readAt;
@@ -498,16 +476,9 @@ bool Dataset::refreshRecords(const std::vector<std::int64_t>& rowids)
             std::find_if(rows_.begin(), rows_.end(),
                          [&](const std::unique_ptr<Row>& r) { return r->rowid == rowid; });
         if (held == rows_.end()) return false;
-        sqlite3_stmt* stmt = connection_.cachedStatement(sql_.selectRow());
-        sqlite3_bind_int64(stmt, 1, rowid);
-        const int rc = sqlite3_step(stmt);
-        if (rc != SQLITE_ROW) {
-            sqlite3_reset(stmt);
-            if (rc != SQLITE_DONE) connection_.fail();
-            return false;
-        }
-        fresh.emplace_back(held->get(), readRow(stmt));
-        sqlite3_reset(stmt);
+        Query read(connection_, sql_.selectRow());
+        if (!read.bind(1, rowid).step()) return false;
+        fresh.emplace_back(held->get(), readRow(read.statement()));
     }
     Row* const current = cursor_ >= 0 ? view_[static_cast<std::size_t>(cursor_)] : nullptr;
     forgetKeyedRows();
@@ -586,6 +557,15 @@ int Dataset::recordCount() const
 {
     requireActive();
     return static_cast<int>(view_.size());
+}
+
+std::vector<std::int64_t> Dataset::rowids() const
+{
+    std::vector<std::int64_t> rowids;
+    rowids.reserve(view_.size());
+    for (const Row* row : view_)
+        rowids.push_back(row->rowid);
+    return rowids;
 }
 
 int Dataset::displayCount() const

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "store/Cell.h"
-#include "store/ChangeWatcher.h"
 #include "store/CompactRow.h"
 #include "store/Connection.h"
 #include "store/Field.h"
@@ -120,8 +119,9 @@ public:
     void last();
     void moveTo(int recNo); // as a click on a grid row: settles only when the row changes
 
-    int recordCount() const;              // raises on a closed dataset
-    int recNo() const { return cursor_; } // the current record's place, -1 when there is none
+    int recordCount() const;                  // raises on a closed dataset
+    int recNo() const { return cursor_; }     // the current record's place, -1 when there is none
+    std::vector<std::int64_t> rowids() const; // the records' row numbers, in the dataset's order
     bool isEmpty() const { return view_.empty(); }
 
     // The rows a grid shows: the records, and a new record while one is being inserted.
@@ -228,10 +228,6 @@ private:
     // Writes the pending change of the record being edited; true when the record was read
     // back whole.
     bool writeRecord(Row& current, const std::vector<int>& toWrite);
-    // What the row's field holds in the file, exactly as stored.
-    Cell storedCell(const Row& row, int f) const;
-    void tellChange(ChangeWatcher& watcher, const Row& before, const Row& after,
-                    const std::vector<int>& written);
     std::int64_t insertRow(const Row& row, const std::vector<int>& fieldsToWrite);
     void addRow(Row row);
     Value currentValueOf(std::string_view fieldName) const;
@@ -291,10 +287,6 @@ private:
     // Where the file stood when the snapshot was read, moved on by the dataset's own posts;
     // nothing once another write may have changed what the snapshot holds.
     std::optional<Connection::Moment> fileAsRead_;
-    // A post's change as told to the connection's watcher: the columns by their place in the
-    // table, and what they held before and hold now.
-    std::vector<int> writtenColumns_;
-    Cells cellsBefore_, cellsAfter_;
     std::function<void(Dataset&)> calc_;
     bool eagerCalc_ = false;
     bool computing_ = false;

@@ -4,6 +4,7 @@
 #include "store/EngineMessage.h"
 #include "store/Error.h"
 #include "store/Names.h"
+#include "store/Query.h"
 #include "store/SqliteValues.h"
 #include "store/Transaction.h"
 
@@ -15,18 +16,13 @@
 namespace store {
 
 // How a dataset writes its records: posts of a pending change or a new record, deletes and
-// appended records, each in a unit of writing of its own, and what the history is told.
+// appended records, each in a unit of writing of its own.
 
 Dataset::Row Dataset::readBack(std::int64_t rowid)
 {
-    sqlite3_stmt* stmt = connection_.cachedStatement(sql_.selectRow());
-    sqlite3_bind_int64(stmt, 1, rowid);
-    const int rc = sqlite3_step(stmt);
-    if (rc == SQLITE_DONE) throw Error(conflictMessage());
-    if (rc != SQLITE_ROW) connection_.fail();
-    Row row = readRow(stmt);
-    sqlite3_reset(stmt);
-    return row;
+    Query query(connection_, sql_.selectRow());
+    if (!query.bind(1, rowid).step()) throw Error(conflictMessage());
+    return readRow(query.statement());
 }
 
 void Dataset::post()
@@ -68,14 +64,11 @@ void Dataset::postInsert()
 
 std::int64_t Dataset::insertRow(const Row& row, const std::vector<int>& fieldsToWrite)
 {
-    const std::string& sql = sql_.insert(fieldsToWrite);
-    sqlite3_stmt* stmt = connection_.cachedStatement(sql);
+    Query insert(connection_, sql_.insert(fieldsToWrite));
     for (std::size_t i = 0; i < fieldsToWrite.size(); ++i)
-        bindValue(stmt, static_cast<int>(i) + 1,
+        bindValue(insert.statement(), static_cast<int>(i) + 1,
                   row.values[static_cast<std::size_t>(fieldsToWrite[i])]);
-    const int rc = sqlite3_step(stmt);
-    sqlite3_reset(stmt);
-    if (rc != SQLITE_DONE) connection_.fail();
+    insert.run();
     // A trigger of the file's own may drop the row without an error.
     if (sqlite3_changes(connection_.handle()) == 0) throw Error(rulesRefusedMessage());
     return sqlite3_last_insert_rowid(connection_.handle());
@@ -133,26 +126,17 @@ bool Dataset::writeRecord(Row& current, const std::vector<int>& toWrite)
 
     // Only the fields written, and, unless the file is as read, only while each still holds
     // what was read.
-    sqlite3_stmt* stmt =
-        connection_.cachedStatement(asRead ? sql_.overwrite(toWrite) : sql_.update(toWrite));
-    int index = 1;
-    for (int f : toWrite)
-        bindValue(stmt, index++, buffer_.values[static_cast<std::size_t>(f)]);
-    if (asRead)
-        sqlite3_bind_int64(stmt, index, current.rowid);
-    else
-        bindHeldAsRead(stmt, index, current, toWrite);
-    // In a table where nothing else changes a row, the change is known whole here.
-    ChangeWatcher* watcher = plain ? connection_.watcher() : nullptr;
-    int rc;
     {
-        const Connection::KnownUpdate update{source_, current.rowid};
-        std::optional<Connection::Updating> updating;
-        if (watcher) updating.emplace(connection_, update);
-        rc = sqlite3_step(stmt);
+        Query update(connection_, asRead ? sql_.overwrite(toWrite) : sql_.update(toWrite));
+        int index = 1;
+        for (int f : toWrite)
+            bindValue(update.statement(), index++, buffer_.values[static_cast<std::size_t>(f)]);
+        if (asRead)
+            update.bind(index, current.rowid);
+        else
+            bindHeldAsRead(update.statement(), index, current, toWrite);
+        update.run();
     }
-    sqlite3_reset(stmt);
-    if (rc != SQLITE_DONE) connection_.fail();
     if (sqlite3_changes(connection_.handle()) != 1) refuseUnwritten(current, toWrite);
 
     std::optional<Row> fresh;
@@ -163,7 +147,6 @@ bool Dataset::writeRecord(Row& current, const std::vector<int>& toWrite)
         });
     else
         fresh = readBack(current.rowid);
-    if (watcher) tellChange(*watcher, current, fresh ? *fresh : buffer_, toWrite);
     // One row changed by this dataset alone: the snapshot still holds the file.
     if (plain && asRead)
         fileAsRead_ = connection_.moment();
@@ -186,43 +169,6 @@ bool Dataset::writeRecord(Row& current, const std::vector<int>& toWrite)
     return fresh.has_value();
 }
 
-Cell Dataset::storedCell(const Row& row, int f) const
-{
-    for (const auto& [field, stored] : row.asStored)
-        if (field == f) return cellOf(stored);
-    return cellAsBound(row.values[static_cast<std::size_t>(f)]);
-}
-
-void Dataset::tellChange(ChangeWatcher& watcher, const Row& before, const Row& after,
-                         const std::vector<int>& written)
-{
-    const auto asStored = [](const Row& row, int f) {
-        return std::any_of(row.asStored.begin(), row.asStored.end(),
-                           [f](const std::pair<int, StoredValue>& s) { return s.first == f; });
-    };
-    writtenColumns_.clear();
-    cellsBefore_.clear();
-    cellsAfter_.clear();
-    for (int f : written) {
-        // A field written with what it held changed nothing.
-        const auto i = static_cast<std::size_t>(f);
-        if (!asStored(before, f) && !asStored(after, f) && before.values[i].holds(after.values[i]))
-            continue;
-        Cell was = storedCell(before, f), is = storedCell(after, f);
-        if (was == is) continue;
-        writtenColumns_.push_back(storedAsBound_.tableColumn(f));
-        cellsBefore_.push_back(std::move(was));
-        cellsAfter_.push_back(std::move(is));
-    }
-    if (writtenColumns_.empty()) return;
-    const std::function<Cell(int)> valueOf = [&](int column) {
-        const int f = storedAsBound_.fieldAt(column);
-        return f >= 0 ? storedCell(after, f) : Cell{};
-    };
-    watcher.knownChange(
-        {source_, before.rowid, writtenColumns_, cellsBefore_, cellsAfter_, valueOf});
-}
-
 void Dataset::deleteRecord()
 {
     requireActive();
@@ -238,11 +184,9 @@ void Dataset::deleteRecord()
         for (const Column& c : columns_)
             stored.push_back(c.field);
         Transaction transaction(connection_);
-        sqlite3_stmt* stmt = connection_.cachedStatement(sql_.remove(stored));
-        bindHeldAsRead(stmt, 1, *row, stored);
-        const int rc = sqlite3_step(stmt);
-        sqlite3_reset(stmt);
-        if (rc != SQLITE_DONE) connection_.fail();
+        Query remove(connection_, sql_.remove(stored));
+        bindHeldAsRead(remove.statement(), 1, *row, stored);
+        remove.run();
         if (sqlite3_changes(connection_.handle()) == 0 && rowExists(row->rowid))
             refuseUnwritten(*row, stored);
         transaction.commit();
@@ -262,12 +206,7 @@ void Dataset::deleteRecord()
 
 bool Dataset::rowExists(std::int64_t rowid)
 {
-    sqlite3_stmt* stmt = connection_.cachedStatement(sql_.rowExists());
-    sqlite3_bind_int64(stmt, 1, rowid);
-    const int rc = sqlite3_step(stmt);
-    sqlite3_reset(stmt);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) connection_.fail();
-    return rc == SQLITE_ROW;
+    return Query(connection_, sql_.rowExists()).bind(1, rowid).step();
 }
 
 void Dataset::requireUnchanged(const std::vector<std::string>& fieldNames)
@@ -283,12 +222,9 @@ void Dataset::requireUnchanged(const std::vector<std::string>& fieldNames)
 
 bool Dataset::holdsAsRead(const Row& row, const std::vector<int>& fieldsToCompare)
 {
-    sqlite3_stmt* stmt = connection_.cachedStatement(sql_.holds(fieldsToCompare));
-    bindHeldAsRead(stmt, 1, row, fieldsToCompare);
-    const int rc = sqlite3_step(stmt);
-    sqlite3_reset(stmt);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) connection_.fail();
-    return rc == SQLITE_ROW;
+    Query holds(connection_, sql_.holds(fieldsToCompare));
+    bindHeldAsRead(holds.statement(), 1, row, fieldsToCompare);
+    return holds.step();
 }
 
 void Dataset::refuseUnwritten(const Row& row, const std::vector<int>& fields)

@@ -4,6 +4,8 @@ struct sqlite3;
 
 namespace store {
 
+class Connection;
+
 // How the party file keeps its committed changes. The program wants a rollback journal: when
 // a commit returns, the file alone holds it, so a copy, a sync or a move of the file takes the
 // whole party. A file made by an earlier version may still keep a write-ahead log beside it.
@@ -15,7 +17,7 @@ public:
     // commit (copyLog), so that the file still holds everything once an action returns.
     // busyTimeoutMs is the connection's wait for other programs' locks, restored after the
     // switch, which does not wait.
-    Journal(sqlite3* db, int busyTimeoutMs);
+    Journal(Connection& connection, int busyTimeoutMs);
 
     // True while the file keeps a write-ahead log (another program had it open at start).
     bool keepsLog() const { return keepsLog_; }

@@ -1,6 +1,8 @@
 #include "store/PartyStore.h"
 
+#include "store/ChangeSetReader.h"
 #include "store/DerivedFields.h"
+#include "store/Names.h"
 
 namespace store {
 
@@ -85,61 +87,109 @@ std::vector<FieldDef> rosterFields()
 }
 
 PartyStore::PartyStore()
-    : ADOConnection1("ADOConnection1"), ADOTable1(ADOConnection1, "ADOTable1"),
-      ADOTable2(ADOConnection1, "ADOTable2"), ADOTable3(ADOConnection1, "ADOTable3"),
-      ADOTable4(ADOConnection1, "ADOTable4"), history(ADOConnection1)
+    : connection("ADOConnection1"), roster(connection, "ADOTable1"),
+      coinTotals(connection, "ADOTable2"), items(connection, "ADOTable3"),
+      itemWeight(connection, "ADOTable4"), history(connection)
 {
-    ADOConnection1.setProvider("Microsoft.Jet.OLEDB.4.0");
-    ADOConnection1.setLoginPrompt(false);
-    ADOConnection1.setMode(Connection::Mode::ShareDenyNone);
-
-    ADOTable1.setTable("Table1");
-    ADOTable1.setIndexName("PrimaryKey");
-    ADOTable1.setFields(rosterFields());
-    ADOTable1.setCalcFields(ADOTable1CalcFields);
+    roster.setTable("Table1");
+    roster.setIndexName("PrimaryKey");
+    roster.setFields(rosterFields());
+    roster.setCalcFields(ADOTable1CalcFields);
 
     using T = FieldType;
-    ADOTable2.setQuery("SumMoney");
-    ADOTable2.setFields({stored("Sum-cp", T::Float), stored("Sum-sp", T::Float),
-                         stored("Sum-gp", T::Float), stored("Sum-pp", T::Float),
-                         stored("Sum-ad", T::Float)});
+    coinTotals.setQuery("SumMoney");
+    coinTotals.setFields({stored("Sum-cp", T::Float), stored("Sum-sp", T::Float),
+                          stored("Sum-gp", T::Float), stored("Sum-pp", T::Float),
+                          stored("Sum-ad", T::Float)});
 
-    ADOTable3.setTable("Inventory");
-    ADOTable3.setMaster(ADOTable1, "Name", "Name");
+    items.setTable("Inventory");
+    items.setMaster(roster, "Name", "Name");
 
-    ADOTable4.setQuery("Weight");
-    ADOTable4.setFields({stored("SumWeight", T::Float), derived("TotalWeight", T::Float),
-                         stored("Name", T::String, 50)});
-    ADOTable4.setMaster(ADOTable1, "Name", "Name");
+    itemWeight.setQuery("Weight");
+    itemWeight.setFields({stored("SumWeight", T::Float), derived("TotalWeight", T::Float),
+                          stored("Name", T::String, 50)});
+    itemWeight.setMaster(roster, "Name", "Name");
     // The weight reads the roster's coins at the moment its row is read, so it is computed
     // then, not when first shown.
-    ADOTable4.setCalcFields([this](Dataset& weight) { ADOTable4CalcFields(weight, ADOTable1); },
-                            true);
-
-    history.describeTable("Table1", "Name", "character", "characters",
-                          {{"CurHP", "HP"},
-                           {"TempHP", "temporary"},
-                           {"TotalHP", "total HP"},
-                           {"HealingSurgesUsed", "surges used"},
-                           {"APoints", "action points"},
-                           {"UsedAPoints", "action points used"},
-                           {"Milestone", "milestones"},
-                           {"UsedMilestone", "milestones used"},
-                           {"UsedEnc", "encounter powers used"},
-                           {"UsedDaily", "daily powers used"},
-                           {"UsedDailyItem", "daily item powers used"},
-                           {"UsedSecondWind", "second wind used"},
-                           {"PC", "player character"}});
-    history.describeTable("Inventory", "Item", "item", "items");
+    itemWeight.setCalcFields([this](Dataset& weight) { ADOTable4CalcFields(weight, roster); },
+                             true);
 }
 
 void PartyStore::openAll()
 {
     history.attach();
-    ADOTable1.open();
-    ADOTable2.open();
-    ADOTable3.open();
-    ADOTable4.open();
+    roster.open();
+    coinTotals.open();
+    items.open();
+    itemWeight.open();
+}
+
+History::Move PartyStore::undo()
+{
+    return move(true);
+}
+
+History::Move PartyStore::redo()
+{
+    return move(false);
+}
+
+History::Move PartyStore::move(bool undoing)
+{
+    if (roster.active()) roster.settle();
+    const History::Move move = undoing ? history.undo() : history.redo();
+    const Step* step = undoing ? history.nextRedo() : history.nextUndo();
+    // A step kept in memory, or one that changed nothing, has nothing to read again.
+    if (move == History::Move::Done && step) readAgainWhatChanged(step->changes);
+    return move;
+}
+
+void PartyStore::readAgainWhatChanged(std::string_view changes)
+{
+    if (changes.empty()) return;
+    // The roster reads Table1; the sums, its coins; the items, Inventory; the weight, both.
+    std::vector<std::int64_t> characters;
+    bool coins = false, inventory = false;
+    ChangeSetReader change(connection, changes);
+    while (change.next()) {
+        if (sameName(change.table(), "Inventory")) {
+            inventory = true;
+            continue;
+        }
+        // A table no dataset reads (the encounter's) may still be what a window follows.
+        if (!sameName(change.table(), "Table1") ||
+            change.operation() != ChangeSetReader::Operation::Changed || characters.size() >= 64)
+            return readAgain();
+        characters.push_back(change.key());
+        for (int c = 0; c < change.columnCount(); ++c)
+            for (const char* coin : {"cp", "sp", "gp", "pp", "ad"})
+                coins = coins || (change.changed(c) && sameName(change.columnName(c), coin));
+    }
+    if (!characters.empty() && !roster.refreshRecords(characters)) return readAgain();
+    const auto readIf = [](bool stale, Dataset& dataset) {
+        if (stale && dataset.active()) dataset.reopen();
+    };
+    readIf(inventory, items);
+    readIf(coins, coinTotals);
+    readIf(coins || inventory, itemWeight);
+}
+
+void PartyStore::readAgain()
+{
+    if (!roster.active()) return;
+    const bool hadCurrent = !roster.isEmpty();
+    const std::int32_t id = hadCurrent ? roster.fieldByName("ID").asInteger() : 0;
+    const std::string sort = roster.sort();
+    roster.reopen();
+    if (!sort.empty()) roster.setSort(sort);
+    // The current character stays current while it still exists.
+    for (int recNo = 0; hadCurrent && recNo < roster.recordCount(); ++recNo)
+        if (roster.withRecord(recNo, [&] { return roster.fieldByName("ID").asInteger() == id; })) {
+            roster.moveTo(recNo);
+            break;
+        }
+    for (Dataset* dataset : {&coinTotals, &items, &itemWeight})
+        if (dataset->active()) dataset->reopen();
 }
 
 } // namespace store

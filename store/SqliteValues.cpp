@@ -190,6 +190,20 @@ Cell cellOf(const StoredValue& stored)
     return cellOfParts(stored.kind, stored.integer, stored.real, stored.bytes);
 }
 
+Cell cellOf(sqlite3_value* value)
+{
+    const int kind = sqlite3_value_type(value);
+    if (kind == SQLITE_INTEGER) return std::int64_t{sqlite3_value_int64(value)};
+    if (kind == SQLITE_FLOAT) return sqlite3_value_double(value);
+    const char* data = kind == SQLITE_TEXT
+                           ? reinterpret_cast<const char*>(sqlite3_value_text(value))
+                           : static_cast<const char*>(sqlite3_value_blob(value));
+    return cellOfParts(
+        kind, 0, 0,
+        std::string_view(data ? data : "",
+                         data ? static_cast<std::size_t>(sqlite3_value_bytes(value)) : 0));
+}
+
 void bindStored(sqlite3_stmt* stmt, int index, const StoredValue& stored)
 {
     bindParts(stmt, index, stored.kind, stored.integer, stored.real, stored.bytes);

@@ -10,6 +10,7 @@
 #include <string>
 
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace store {
 
@@ -45,6 +46,8 @@ void bindStored(sqlite3_stmt* stmt, int index, const StoredValue& stored);
 Cell cellAsBound(const CompactValue& value);
 
 Cell cellOf(const StoredValue& stored);
+// A value the engine hands over (a change set's, a row's column), exactly as it is.
+Cell cellOf(sqlite3_value* value);
 
 // readCell and storedUnlessSame in one: the cell, and in `asStored` what is stored when the
 // cell would not bind back to it (left alone otherwise).

@@ -3,6 +3,7 @@
 #include "store/Connection.h"
 #include "store/Error.h"
 #include "store/Names.h"
+#include "store/Query.h"
 #include "store/SqliteValues.h"
 
 #include <sqlite3.h>
@@ -138,18 +139,25 @@ void Statement::close()
 
 int Statement::execute()
 {
-    sqlite3* db = connection_.handle();
-    if (!stmt_) {
-        sqlite3_stmt* stmt = nullptr;
-        const unsigned flags = prepared_ ? SQLITE_PREPARE_PERSISTENT : 0;
-        if (sqlite3_prepare_v3(db, engineText(sql_).c_str(), -1, flags, &stmt, nullptr) !=
-            SQLITE_OK)
-            connection_.fail();
-        stmt_.reset(stmt);
+    if (!stmt_) stmt_.reset(prepareStatement(connection_, engineText(sql_), prepared_));
+    // A write is a transaction of its own, or a savepoint of the step it runs in: committed,
+    // or nothing changed, by the time execute returns.
+    std::optional<Transaction> transaction;
+    int changes = 0;
+    {
+        Query query(connection_, stmt_.get());
+        bindParameters(query.statement());
+        if (!sqlite3_stmt_readonly(query.statement())) transaction.emplace(connection_);
+        query.run();
+        changes = sqlite3_changes(connection_.handle());
     }
-    sqlite3_stmt* stmt = stmt_.get();
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
+    if (transaction) transaction->commit();
+    if (!prepared_) close();
+    return changes;
+}
+
+void Statement::bindParameters(sqlite3_stmt* stmt) const
+{
     // Every place a parameter stands is bound, whatever the case it is written in there.
     for (int index = 1; index <= sqlite3_bind_parameter_count(stmt); ++index) {
         const char* name = sqlite3_bind_parameter_name(stmt, index);
@@ -160,19 +168,6 @@ int Statement::execute()
                 break;
             }
     }
-    // A write is a transaction of its own, or a savepoint of the step it runs in: committed,
-    // or nothing changed, by the time execute returns.
-    std::optional<Transaction> transaction;
-    if (!sqlite3_stmt_readonly(stmt)) transaction.emplace(connection_);
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-    }
-    sqlite3_reset(stmt);
-    if (rc != SQLITE_DONE) connection_.fail();
-    const int changes = sqlite3_changes(db);
-    if (transaction) transaction->commit();
-    if (!prepared_) close();
-    return changes;
 }
 
 } // namespace store

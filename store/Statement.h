@@ -58,6 +58,7 @@ public:
     void close(); // releases the prepared form
 
 private:
+    void bindParameters(sqlite3_stmt* stmt) const;
     struct Finalizer {
         void operator()(sqlite3_stmt* s) const;
     };

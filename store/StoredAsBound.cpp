@@ -3,6 +3,7 @@
 #include "store/Connection.h"
 #include "store/Error.h"
 #include "store/Names.h"
+#include "store/Query.h"
 
 #include <sqlite3.h>
 
@@ -17,17 +18,8 @@ namespace {
 // Runs a query of one text result over the table's name; empty when it gives no row.
 std::string oneText(Connection& connection, const std::string& sql, const std::string& table)
 {
-    sqlite3_stmt* stmt = connection.cachedStatement(sql);
-    sqlite3_bind_text(stmt, 1, table.data(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
-    const int rc = sqlite3_step(stmt);
-    std::string text;
-    if (rc == SQLITE_ROW) {
-        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        text.assign(bytes ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
-    }
-    sqlite3_reset(stmt);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) connection.fail();
-    return text;
+    Query query(connection, sql);
+    return query.bind(1, std::string_view(table)).step() ? query.text(0) : std::string();
 }
 
 } // namespace
@@ -98,25 +90,20 @@ void StoredAsBound::read(Connection& connection)
              trigger.empty() && computed.empty() && foreignKeys == "0";
     utf8_ = oneText(connection, "PRAGMA encoding", table_) == "UTF-8";
 
-    sqlite3_stmt* stmt =
-        connection.cachedStatement("SELECT name, type FROM pragma_table_info(?1) ORDER BY cid");
-    sqlite3_bind_text(stmt, 1, table_.data(), static_cast<int>(table_.size()), SQLITE_TRANSIENT);
+    Query columns(connection, "SELECT name, type FROM pragma_table_info(?1) ORDER BY cid");
+    columns.bind(1, std::string_view(table_));
     int place = 0;
-    int rc = SQLITE_ROW;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+    while (columns.step()) {
+        const std::string name = columns.text(0);
         fieldsAt_.push_back(-1);
         for (std::size_t f = 0; f < fields; ++f)
-            if (!columnOfField_[f].empty() && sameName(columnOfField_[f], name ? name : "")) {
+            if (!columnOfField_[f].empty() && sameName(columnOfField_[f], name)) {
                 places_[f] = place;
-                affinities_[f] = affinityOf(type ? type : "");
+                affinities_[f] = affinityOf(columns.text(1));
                 fieldsAt_.back() = static_cast<int>(f);
             }
         ++place;
     }
-    sqlite3_reset(stmt);
-    if (rc != SQLITE_DONE) connection.fail();
 }
 
 bool StoredAsBound::keeps(int field, FieldType type, const CompactValue& value) const

@@ -102,8 +102,8 @@ void Bare_GroupExtendedRest1000(benchmark::State& state)
         store::PartyStore party;
         file.open(party);
         state.ResumeTiming();
-        actions::forEachPlayerCharacter(party.ADOTable1,
-                                        [&] { actions::takeExtendedRest(party.ADOTable1); });
+        actions::forEachPlayerCharacter(party.roster,
+                                        [&] { actions::takeExtendedRest(party.roster); });
     }
 }
 BENCHMARK(Bare_GroupExtendedRest1000)->Unit(benchmark::kMillisecond)->Iterations(2);

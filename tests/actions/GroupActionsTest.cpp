@@ -133,7 +133,7 @@ TEST(GroupActions, TheWalkIsCommittedOnceOrNotAtAll)
     store::Dataset& roster = party.roster();
     int commits = 0;
     sqlite3_commit_hook(
-        party.store.ADOConnection1.handle(),
+        party.store.connection.handle(),
         [](void* count) {
             ++*static_cast<int*>(count);
             return 0;
@@ -153,10 +153,10 @@ TEST(GroupActions, TheWalkIsCommittedOnceOrNotAtAll)
             // After the last player character's post, the commit is the next write.
             if (++seen == 3)
                 sqlite3_commit_hook(
-                    party.store.ADOConnection1.handle(), [](void*) { return 1; }, nullptr);
+                    party.store.connection.handle(), [](void*) { return 1; }, nullptr);
         });
     });
-    sqlite3_commit_hook(party.store.ADOConnection1.handle(), nullptr, nullptr);
+    sqlite3_commit_hook(party.store.connection.handle(), nullptr, nullptr);
     EXPECT_EQ(message.rfind("Nothing of this step was saved: ", 0), 0u) << message;
     EXPECT_EQ(party.file.bytes(), before);
     EXPECT_EQ(actionPoints(party), (std::vector<std::string>{"1", "1", "1", "1"}));
@@ -182,7 +182,7 @@ TEST(GroupActions, TheControlsAreToldOnceWhenTheStepEnds)
             namesShown.push_back(roster.fieldByName("Name").asString());
     });
     const store::Subscription listeningToItems =
-        party.store.ADOTable3.subscribe([&](store::DatasetEvent e) { toldItems.push_back(e); });
+        party.store.items.subscribe([&](store::DatasetEvent e) { toldItems.push_back(e); });
     actions::forEachPlayerCharacter(roster, [&] { actions::takeExtendedRest(roster); });
     EXPECT_EQ(told, (std::vector<store::DatasetEvent>{store::DatasetEvent::CursorMoved,
                                                       store::DatasetEvent::RecordChanged,

@@ -134,8 +134,8 @@ TEST(Money, EditsAreResetAfterTheCoinsAreWrittenAndBeforeThePost)
 TEST(Money, TotalsReadAfterThePostShowTheNewCoins)
 {
     Party party(PartyBuilder{}.character("Ash").with("cp", 10).character("Bo").with("cp", 1));
-    if (actions::applyMoney(party.roster(), {5, 0, 0, 0, 0})) party.store.ADOTable2.reopen();
-    EXPECT_EQ(party.store.ADOTable2.fieldByName("Sum-cp").asFloat(), 16.0);
+    if (actions::applyMoney(party.roster(), {5, 0, 0, 0, 0})) party.store.coinTotals.reopen();
+    EXPECT_EQ(party.store.coinTotals.fieldByName("Sum-cp").asFloat(), 16.0);
 }
 
 TEST(Money, RefusedPostLeavesTheCoinsPending)

@@ -31,7 +31,7 @@ public:
         file.open(store);
     }
 
-    store::Dataset& roster() { return store.ADOTable1; }
+    store::Dataset& roster() { return store.roster; }
 
     // The named columns of the record of that name, read from the file, "NULL" for no value.
     std::vector<std::string> row(const std::string& name, const std::string& columns) const

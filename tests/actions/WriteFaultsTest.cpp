@@ -79,22 +79,22 @@ TEST(WriteFaults, ARefusedWriteChangesNothingAndTheSameStepSucceedsLater)
          [](Party& p) { EXPECT_EQ(p.recordCount(), 1); }},
         {"AppendValues", [](Party&) {},
          [](Party& p) {
-             p.store.ADOTable3.appendValues({"Aldric", "Rope", 2});
+             p.store.items.appendValues({"Aldric", "Rope", 2});
          },
          [](Party& p) {
-             EXPECT_EQ(p.store.ADOTable3.recordCount(), 1);
-             EXPECT_EQ(p.store.ADOTable3.state(), store::DatasetState::Browse);
+             EXPECT_EQ(p.store.items.recordCount(), 1);
+             EXPECT_EQ(p.store.items.state(), store::DatasetState::Browse);
          },
          [](Party& p) {
-             p.store.ADOTable3.appendValues({"Aldric", "Rope", 2});
+             p.store.items.appendValues({"Aldric", "Rope", 2});
          },
          [](Party& p) {
              EXPECT_EQ(p.file.scalar("SELECT group_concat(Item) FROM Inventory"), "Sword,Rope");
-             EXPECT_EQ(p.store.ADOTable3.recordCount(), 2);
+             EXPECT_EQ(p.store.items.recordCount(), 2);
          }},
         {"a statement", [](Party&) {},
          [](Party& p) {
-             store::Statement insert(p.store.ADOConnection1, "ADOQuery1");
+             store::Statement insert(p.store.connection, "ADOQuery1");
              insert.setSql("INSERT INTO Table1 ( Name, TotalHP, CurHP, PC )\n"
                            "   VALUES (:Name, :TotalHP, :CurHP, :PC );");
              insert.paramByName("Name").setValue("Orc.1");

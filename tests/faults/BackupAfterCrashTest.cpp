@@ -159,7 +159,7 @@ TEST(BackupAfterCrash, ABackupAfterAKillMidStepIsWholeAndThePartyTheRestartShows
             // The program started again on the crashed folder shows exactly the backup.
             store::PartyStore party;
             openStore(party, (restarted / "Mirel.mdb").string());
-            party.ADOConnection1.setConnected(false);
+            party.connection.close();
             // A journal left from before its first flush holds nothing and may stay.
             EXPECT_FALSE(store::stepLeftByCrash((restarted / "Mirel.mdb").string()));
             EXPECT_TRUE(rosterRows((restarted / "Mirel.mdb").string()) == backedUp);

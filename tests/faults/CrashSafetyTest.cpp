@@ -123,10 +123,10 @@ TEST(CrashSafety, AGroupRestKilledAtAnyMomentLeavesEveryRecordWhole)
         // The program opens the file as ever, and the rest run again finishes the work.
         store::PartyStore party;
         openStore(party, path);
-        ASSERT_EQ(party.ADOTable1.recordCount(), partySize);
-        actions::forEachPlayerCharacter(party.ADOTable1,
-                                        [&] { actions::takeExtendedRest(party.ADOTable1); });
-        party.ADOConnection1.setConnected(false);
+        ASSERT_EQ(party.roster.recordCount(), partySize);
+        actions::forEachPlayerCharacter(party.roster,
+                                        [&] { actions::takeExtendedRest(party.roster); });
+        party.connection.close();
         ASSERT_EQ(rosterRows(path), afterExtended);
         std::filesystem::remove_all(scratch.path() / ("trial" + std::to_string(trial)));
     }

@@ -1,6 +1,5 @@
 #include "tests/faults/FaultParty.h"
 
-#include "store/ConnectionString.h"
 #include "store/PartySchema.h"
 
 #include <sqlite3.h>
@@ -136,10 +135,7 @@ RosterRows rosterRows(const std::string& path)
 
 void openStore(store::PartyStore& party, const std::string& path)
 {
-    party.ADOConnection1.setConnectionString(
-        "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + store::quoteConnectionValue(path) +
-        ";Persist Security Info=False");
-    party.ADOConnection1.setConnected(true);
+    party.connection.open(path);
     party.openAll();
 }
 

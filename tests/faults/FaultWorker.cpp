@@ -19,8 +19,8 @@
 #include "actions/GroupActions.h"
 #include "actions/HitPoints.h"
 #include "actions/Rests.h"
-#include "store/ConnectionString.h"
 #include "store/Error.h"
+#include "store/HistoryStep.h"
 #include "store/PartyStore.h"
 #include "store/Statement.h"
 #include "store/Transaction.h"
@@ -40,10 +40,7 @@ namespace {
 
 void openParty(store::PartyStore& party, const std::string& path)
 {
-    party.ADOConnection1.setConnectionString(
-        "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + store::quoteConnectionValue(path) +
-        ";Persist Security Info=False");
-    party.ADOConnection1.setConnected(true);
+    party.connection.open(path);
     party.openAll();
 }
 
@@ -77,7 +74,7 @@ int rest(const std::string& path, const std::string& kind)
     store::PartyStore party;
     openParty(party, path);
     std::cout << "walking" << std::endl;
-    auto& roster = party.ADOTable1;
+    auto& roster = party.roster;
     int walked = 0;
     actions::forEachPlayerCharacter(roster, [&] {
         if (kind == "short")
@@ -95,7 +92,7 @@ int undoRest(const std::string& path)
 {
     store::PartyStore party;
     openParty(party, path);
-    auto& roster = party.ADOTable1;
+    auto& roster = party.roster;
     {
         const store::HistoryStep step(party.history, "Group Extended Rest");
         actions::forEachPlayerCharacter(roster, [&] { actions::takeExtendedRest(roster); });
@@ -111,7 +108,7 @@ int undoRest(const std::string& path)
 int serve(const std::string& path)
 {
     store::PartyStore party;
-    auto& roster = party.ADOTable1;
+    auto& roster = party.roster;
     std::string line;
     while (std::getline(std::cin, line)) {
         std::istringstream in(line);
@@ -127,12 +124,12 @@ int serve(const std::string& path)
                 roster.reopen();
             }
             else if (command == "reopen-sums") {
-                party.ADOTable2.reopen();
+                party.coinTotals.reopen();
             }
             else if (command == "limit") {
                 int milliseconds = 0;
                 in >> milliseconds;
-                party.ADOConnection1.setTimeLimit(std::chrono::milliseconds(milliseconds));
+                party.connection.setTimeLimit(std::chrono::milliseconds(milliseconds));
             }
             else if (command == "count") {
                 answer += " " + std::to_string(roster.recordCount());
@@ -236,7 +233,7 @@ int soak(const std::string& path, unsigned seed, int target, const std::string& 
 {
     store::PartyStore party;
     openParty(party, path);
-    auto& roster = party.ADOTable1;
+    auto& roster = party.roster;
     std::ofstream log(logPath);
     std::mt19937 random(seed);
     // Both programs start together, once each has the file open.
@@ -289,14 +286,14 @@ int batch(const std::string& path, int count)
 {
     store::PartyStore party;
     openParty(party, path);
-    store::Statement insert(party.ADOConnection1, "ADOQuery1");
+    store::Statement insert(party.connection, "ADOQuery1");
     insert.setSql(
         "INSERT INTO Table1 ( Name, TotalHP, CurHP, Initiative, AC, Ref, Fort, Will, PC )\n"
         "   VALUES (:Name, :TotalHP, :CurHP, :Initiative, :AC, :Ref, :Fort, :Will, :PC );");
     insert.setPrepared(true);
     std::cout << "inserting" << std::endl;
     store::runStep(
-        party.ADOConnection1,
+        party.connection,
         [&] {
             for (int n = 1; n <= count; ++n) {
                 insert.paramByName("Name").setValue("Orc." + std::to_string(n));

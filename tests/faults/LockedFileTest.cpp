@@ -45,7 +45,7 @@ TEST_P(HeldLock, APostWaitsForTheLockOrFailsKeepingItsChange)
     ASSERT_EQ(locker.readLine(), "locked");
     const auto start = std::chrono::steady_clock::now();
     const std::string error = errorOf([&] {
-        actions::applyHitPoints(party.ADOTable1, {"5", "", ""});
+        actions::applyHitPoints(party.roster, {"5", "", ""});
     });
     const auto waited =
         std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - start);
@@ -61,13 +61,13 @@ TEST_P(HeldLock, APostWaitsForTheLockOrFailsKeepingItsChange)
                      "yet; it is kept: close the other program, and the next action or move in "
                      "the roster saves it (F5 drops it)");
     EXPECT_GE(waited, milliseconds(store::Connection::busyTimeoutMs * 9 / 10));
-    EXPECT_EQ(party.ADOTable1.state(), store::DatasetState::Edit);
-    EXPECT_EQ(party.ADOTable1.fieldByName("CurHP").asInteger(), 25);
+    EXPECT_EQ(party.roster.state(), store::DatasetState::Edit);
+    EXPECT_EQ(party.roster.fieldByName("CurHP").asInteger(), 25);
     EXPECT_EQ(queryScalar(path, "SELECT CurHP FROM Table1"), "30");
     ASSERT_EQ(locker.readLine(), "released");
     EXPECT_EQ(locker.wait(), 0);
-    EXPECT_EQ(errorOf([&] { party.ADOTable1.post(); }), "no error");
-    EXPECT_EQ(party.ADOTable1.state(), store::DatasetState::Browse);
+    EXPECT_EQ(errorOf([&] { party.roster.post(); }), "no error");
+    EXPECT_EQ(party.roster.state(), store::DatasetState::Browse);
     EXPECT_EQ(queryScalar(path, "SELECT CurHP FROM Table1"), "25");
 }
 

@@ -25,7 +25,7 @@ const std::string conflict =
 
 int curHP(store::PartyStore& party)
 {
-    return party.ADOTable1.fieldByName("CurHP").asInteger();
+    return party.roster.fieldByName("CurHP").asInteger();
 }
 
 TEST(TwoPrograms, APostFromAnOvertakenSnapshotIsRefusedAndBothProgramsGoOn)
@@ -45,8 +45,8 @@ TEST(TwoPrograms, APostFromAnOvertakenSnapshotIsRefusedAndBothProgramsGoOn)
     // The other program damages Aldric by 5; this one still holds 30 and damages by 3.
     ASSERT_EQ(other.ask("damage 5"), "ok");
     EXPECT_EQ(fileCurHP(), "25");
-    EXPECT_EQ(errorOf([&] { actions::applyHitPoints(mine.ADOTable1, {"3", "", ""}); }), conflict);
-    EXPECT_EQ(mine.ADOTable1.state(), store::DatasetState::Edit);
+    EXPECT_EQ(errorOf([&] { actions::applyHitPoints(mine.roster, {"3", "", ""}); }), conflict);
+    EXPECT_EQ(mine.roster.state(), store::DatasetState::Edit);
     EXPECT_EQ(curHP(mine), 27); // what this program typed is still there
     EXPECT_EQ(fileCurHP(), "25");
 
@@ -56,17 +56,17 @@ TEST(TwoPrograms, APostFromAnOvertakenSnapshotIsRefusedAndBothProgramsGoOn)
     EXPECT_EQ(fileCurHP(), "24");
 
     // Trying again is refused again, with the change still pending.
-    EXPECT_EQ(errorOf([&] { mine.ADOTable1.post(); }), conflict);
-    EXPECT_EQ(mine.ADOTable1.state(), store::DatasetState::Edit);
+    EXPECT_EQ(errorOf([&] { mine.roster.post(); }), conflict);
+    EXPECT_EQ(mine.roster.state(), store::DatasetState::Edit);
     EXPECT_EQ(curHP(mine), 27);
     // A move settles the change, fails the same way and stays on the record.
-    EXPECT_EQ(errorOf([&] { mine.ADOTable1.next(); }), conflict);
-    EXPECT_EQ(mine.ADOTable1.recNo(), 0);
+    EXPECT_EQ(errorOf([&] { mine.roster.next(); }), conflict);
+    EXPECT_EQ(mine.roster.recNo(), 0);
 
     // Reopened, this program shows the other's change, and its own next change goes through.
-    mine.ADOTable1.reopen();
+    mine.roster.reopen();
     EXPECT_EQ(curHP(mine), 24);
-    EXPECT_EQ(errorOf([&] { actions::applyHitPoints(mine.ADOTable1, {"3", "", ""}); }), "no error");
+    EXPECT_EQ(errorOf([&] { actions::applyHitPoints(mine.roster, {"3", "", ""}); }), "no error");
     EXPECT_EQ(fileCurHP(), "21");
 
     // The other way round: now the other program's snapshot is the overtaken one.

@@ -10,6 +10,7 @@
 #include "forms/TurnTracker.h"
 #include "forms/Unit1.h"
 #include "store/History.h"
+#include "store/HistoryStep.h"
 #include "tests/forms/MainWindowFixture.h"
 #include "tests/support/ErrorOf.h"
 #include "tests/support/RealMessageBoxes.h"

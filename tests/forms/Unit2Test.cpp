@@ -24,7 +24,7 @@ class CharacterDialog : public DialogTest {
 protected:
     std::unique_ptr<TForm2> dialog(int charID = 0)
     {
-        auto d = std::make_unique<TForm2>(&owner, party.ADOConnection1, party.ADOTable1);
+        auto d = std::make_unique<TForm2>(&owner, party.connection, party.roster);
         d->CharID = charID;
         return d;
     }
@@ -46,9 +46,9 @@ protected:
                 .withNumbers("AC, Ref, Fort, Will", "17, 16, 13, 15")
             .writeTo(file);
         // clang-format on
-        party.ADOTable1.reopen();
-        party.ADOTable1.next();
-        return party.ADOTable1.fieldByName("ID").asInteger();
+        party.roster.reopen();
+        party.roster.next();
+        return party.roster.fieldByName("ID").asInteger();
     }
 };
 
@@ -154,8 +154,8 @@ TEST_F(CharacterDialog, EditShowsTheCurrentCharacterAndResetsItsCurrentHitPoints
         EXPECT_EQ(file.rows("SELECT Dying, gp FROM Table1 WHERE Name = 'Brynn'"),
                   (Rows{{"1", "12"}}));
         // As the main window reads the roster again after OK.
-        party.ADOTable1.reopen();
-        party.ADOTable1.next();
+        party.roster.reopen();
+        party.roster.next();
     }
     EXPECT_TRUE(boxes.shown.empty());
 }
@@ -183,9 +183,9 @@ TEST_F(CharacterDialog, ADecimalInitiativeIsCutBackStepByStepWhenShown)
                 .initiative(testing_support::PartyBuilder::Stored::number(c.stored))
             .writeTo(file);
         // clang-format on
-        party.ADOTable1.reopen();
+        party.roster.reopen();
         boxes.shown.clear();
-        auto d = dialog(party.ADOTable1.fieldByName("ID").asInteger());
+        auto d = dialog(party.roster.fieldByName("ID").asInteger());
         const int result = runModal(*d, [&](QDialog& w) {
             EXPECT_EQ(control<QLineEdit>(w, "Edit2")->text(), c.left);
             click(w, "Button1");
@@ -301,8 +301,8 @@ TEST_F(CharacterDialog, AFailedOkKeepsTheDialogOpenAndWritesNothing)
         SCOPED_TRACE(c.label);
         file.sql("DELETE FROM Table1 WHERE ID > " + std::to_string(id) +
                  "; UPDATE Table1 SET TotalHP = 31, CurHP = -2, AC = 17 WHERE Name = 'Brynn'");
-        party.ADOTable1.reopen();
-        party.ADOTable1.next();
+        party.roster.reopen();
+        party.roster.next();
         boxes.shown.clear();
         auto d = dialog(c.editMode ? id : 0);
         QString typedName;

@@ -28,23 +28,23 @@ protected:
             .writeTo(file);
         // clang-format on
         DialogTest::SetUp();
-        DataSource3.setDataset(&party.ADOTable3);
+        DataSource3.setDataset(&party.items);
     }
     // "Add Item" as the main window runs it: the blank item appended and in edit state, the
     // dialog over it, the item posted after "Add", and the weight read again in any case.
     int addItem(const std::function<void(QDialog&)>& steps)
     {
-        party.ADOTable3.appendValues(
-            {party.ADOTable1.fieldValue("Name"), store::Value(""), store::Value(0)});
-        party.ADOTable3.edit();
+        party.items.appendValues(
+            {party.roster.fieldValue("Name"), store::Value(""), store::Value(0)});
+        party.items.edit();
         TForm3 d(&owner, DataSource3);
         const int result = runModal(d, steps);
-        if (result == ui::mrOk) party.ADOTable3.post();
-        party.ADOTable4.reopen();
+        if (result == ui::mrOk) party.items.post();
+        party.itemWeight.reopen();
         return result;
     }
     Rows items() const { return file.rows("SELECT Name, Item, Weight FROM Inventory ORDER BY ID"); }
-    std::string sumWeight() { return party.ADOTable4.fieldByName("SumWeight").displayText(); }
+    std::string sumWeight() { return party.itemWeight.fieldByName("SumWeight").displayText(); }
 
     ui::DataSource DataSource3;
 };
@@ -70,7 +70,7 @@ TEST_F(ItemDialog, AddWithoutTypingKeepsABlankItemOfNoWeight)
 {
     EXPECT_EQ(addItem([&](QDialog& w) { click(w, "Button1"); }), ui::mrOk);
     EXPECT_EQ(items(), (Rows{{"Aldric", "Sword", "4"}, {"Aldric", "", "0"}}));
-    EXPECT_EQ(party.ADOTable3.state(), store::DatasetState::Browse);
+    EXPECT_EQ(party.items.state(), store::DatasetState::Browse);
 }
 
 TEST_F(ItemDialog, CancelAndTheCloseBoxTakeTheItemOutAgain)
@@ -97,8 +97,8 @@ TEST_F(ItemDialog, CancelAndTheCloseBoxTakeTheItemOutAgain)
         });
         EXPECT_EQ(result, ui::mrCancel);
         EXPECT_EQ(items(), (Rows{{"Aldric", "Sword", "4"}}));
-        EXPECT_EQ(party.ADOTable3.state(), store::DatasetState::Browse);
-        EXPECT_EQ(party.ADOTable3.recordCount(), 1);
+        EXPECT_EQ(party.items.state(), store::DatasetState::Browse);
+        EXPECT_EQ(party.items.recordCount(), 1);
         EXPECT_EQ(sumWeight(), "4");
     }
     EXPECT_TRUE(boxes.shown.empty());
@@ -189,7 +189,7 @@ TEST_F(ItemDialog, TheWeightStaysAWholeNumber)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         file.sql("DELETE FROM Inventory WHERE Item <> 'Sword'");
-        party.ADOTable3.reopen();
+        party.items.reopen();
         boxes.shown.clear();
         int beeps = 0;
         ui::installBeepHandler([&] { ++beeps; });
@@ -225,7 +225,7 @@ TEST_F(ItemDialog, ABadWeightGivesItsWarningsOnlyWhenTheyTakeTheFocus)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         file.sql("DELETE FROM Inventory WHERE Item <> 'Sword'");
-        party.ADOTable3.reopen();
+        party.items.reopen();
         testing_support::RealMessageBoxes real;
         const int result = addItem([&](QDialog& w) {
             auto* weight = control<QLineEdit>(w, "DBEditEh2");
@@ -259,7 +259,7 @@ TEST_F(ItemDialog, EscInEitherEditPutsTheRecordsValueBackAndSelectsIt)
             QTest::keyClick(edit, Qt::Key_Escape);
             EXPECT_TRUE(w.isVisible());
             const QString value = QString::fromStdString(
-                party.ADOTable3.fieldByName(edit == control(w, "DBEditEh1") ? "Item" : "Weight")
+                party.items.fieldByName(edit == control(w, "DBEditEh1") ? "Item" : "Weight")
                     .displayText());
             EXPECT_EQ(edit->text(), value);
             EXPECT_EQ(edit->selectedText(), value);

@@ -19,10 +19,7 @@ using testing_support::DialogTest;
 
 class NpcDialog : public DialogTest {
 protected:
-    std::unique_ptr<TForm4> dialog()
-    {
-        return std::make_unique<TForm4>(&owner, party.ADOConnection1);
-    }
+    std::unique_ptr<TForm4> dialog() { return std::make_unique<TForm4>(&owner, party.connection); }
     // The quantity typed over what the box shows, key by key.
     static void typeQuantity(QDialog& w, const QString& text)
     {
@@ -253,11 +250,11 @@ TEST_F(NpcDialog, AFailedOkKeepsTheDialogOpenUntilSomethingIsWritten)
 TEST_F(NpcDialog, ADiskFullWhenTheBatchIsCommittedWritesNoneOfItAndKeepsTheDialogOpen)
 {
     testing_support::WriteFaults disk;
-    party.ADOConnection1.setConnected(false);
+    party.connection.close();
     file.open(party); // through the disk that can fill up
     int commits = 0;
     sqlite3_commit_hook(
-        party.ADOConnection1.handle(),
+        party.connection.handle(),
         [](void* count) {
             ++*static_cast<int*>(count);
             return 0;
@@ -284,7 +281,7 @@ TEST_F(NpcDialog, ADiskFullWhenTheBatchIsCommittedWritesNoneOfItAndKeepsTheDialo
         commits = 0;
         click(w, "Button1");
     });
-    sqlite3_commit_hook(party.ADOConnection1.handle(), nullptr, nullptr);
+    sqlite3_commit_hook(party.connection.handle(), nullptr, nullptr);
     EXPECT_EQ(result, ui::mrOk);
     EXPECT_EQ(commits, 1);
     EXPECT_EQ(file.scalar("SELECT group_concat(Name) FROM Table1"),

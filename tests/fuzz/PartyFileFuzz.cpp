@@ -138,18 +138,17 @@ std::string valuesSql(std::string_view input)
 void openAndAct(const fs::path& path)
 {
     store::PartyStore party;
-    party.ADOConnection1.setTimeLimit(std::chrono::milliseconds(200));
+    party.connection.setTimeLimit(std::chrono::milliseconds(200));
     try {
-        party.ADOConnection1.setConnectionString(
-            store::connectionStringFor((path.parent_path() / "Tavrix").string()));
-        party.ADOConnection1.setConnected(true);
+        party.connection.open(store::partyFileOf(
+            store::connectionStringFor((path.parent_path() / "Tavrix").string())));
         party.openAll();
     }
     catch (const store::Error&) {
         // refused at start, as the master would be told
     }
     try {
-        store::Dataset& roster = party.ADOTable1;
+        store::Dataset& roster = party.roster;
         actions::forEachPlayerCharacter(roster, [&] { actions::takeExtendedRest(roster); });
     }
     catch (const store::Error&) {

@@ -79,9 +79,8 @@ TEST(ConnectionString, MalformedStringsAreRefused)
 std::string connectError(const std::string& connectionString)
 {
     store::Connection c;
-    c.setConnectionString(connectionString);
     try {
-        c.setConnected(true);
+        c.open(store::partyFileOf(connectionString));
     }
     catch (const store::Error& e) {
         EXPECT_FALSE(c.connected());
@@ -138,12 +137,11 @@ TEST(Connection, OpensTheNamedFileAndSetsDurableCommits)
 {
     PartyFile file;
     store::Connection c;
-    c.setConnectionString(file.connectionString());
-    c.setConnected(true);
+    c.open(file.path());
     EXPECT_TRUE(c.connected());
     EXPECT_EQ(c.databasePath(), file.path());
     EXPECT_FALSE(c.readOnly());
-    c.setConnected(false);
+    c.close();
     EXPECT_FALSE(c.connected());
     EXPECT_EQ(file.scalar("PRAGMA journal_mode"), "delete"); // the rollback journal kept
 }

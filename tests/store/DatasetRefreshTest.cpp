@@ -25,7 +25,7 @@ TEST(DatasetRefresh, ReadsTheNamedRecordsAgainAndKeepsTheRest)
     // clang-format on
     store::PartyStore party;
     file.open(party);
-    auto& roster = party.ADOTable1;
+    auto& roster = party.roster;
     roster.setSort("Initiative DESC");
     roster.moveTo(0);
     ASSERT_EQ(roster.fieldByName("Name").value().toString(), "Brynn");
@@ -56,7 +56,7 @@ TEST(DatasetRefresh, ReadsTheNamedRecordsAgainAndKeepsTheRest)
     roster.edit();
     EXPECT_FALSE(roster.refreshRecords({1}));
     roster.cancel();
-    EXPECT_FALSE(party.ADOTable3.refreshRecords({}));
+    EXPECT_FALSE(party.items.refreshRecords({}));
 }
 
 } // namespace

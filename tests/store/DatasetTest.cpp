@@ -39,21 +39,18 @@ protected:
         // clang-format on
         file.open(party);
     }
-    std::string roster(const char* field)
-    {
-        return party.ADOTable1.fieldByName(field).displayText();
-    }
+    std::string roster(const char* field) { return party.roster.fieldByName(field).displayText(); }
     std::vector<std::string> items()
     {
         std::vector<std::string> out;
-        auto& inv = party.ADOTable3;
+        auto& inv = party.items;
         for (int i = 0; i < inv.displayCount(); ++i)
             out.push_back(inv.withRecord(i, [&] { return inv.fieldByName("Item").displayText(); }));
         return out;
     }
     void moveToName(const std::string& name)
     {
-        auto& r = party.ADOTable1;
+        auto& r = party.roster;
         r.first();
         for (int i = 0; i < r.recordCount() && roster("Name") != name; ++i)
             r.next();
@@ -66,7 +63,7 @@ protected:
 
 TEST_F(PartyDatasets, OpensWithDeclaredFieldsAndTheFirstRecordCurrent)
 {
-    auto& r = party.ADOTable1;
+    auto& r = party.roster;
     EXPECT_EQ(r.state(), DatasetState::Browse);
     EXPECT_EQ(r.recordCount(), 3);
     EXPECT_EQ(r.recNo(), 0);
@@ -79,22 +76,22 @@ TEST_F(PartyDatasets, OpensWithDeclaredFieldsAndTheFirstRecordCurrent)
     EXPECT_EQ(r.fieldDef(44).name, "UsedSecondWind");
     // The details follow the first character.
     EXPECT_EQ(items(), (std::vector<std::string>{"Sword", "Shield"}));
-    EXPECT_EQ(party.ADOTable4.fieldByName("SumWeight").displayText(), "10");
-    EXPECT_EQ(party.ADOTable2.fieldByName("Sum-cp").displayText(), "14");
+    EXPECT_EQ(party.itemWeight.fieldByName("SumWeight").displayText(), "10");
+    EXPECT_EQ(party.coinTotals.fieldByName("Sum-cp").displayText(), "14");
     // Every column of Inventory, in column order, for the dataset without declared fields.
-    ASSERT_EQ(party.ADOTable3.fieldCount(), 4);
-    EXPECT_EQ(party.ADOTable3.fieldDef(1).size,
+    ASSERT_EQ(party.items.fieldCount(), 4);
+    EXPECT_EQ(party.items.fieldDef(1).size,
               255); // the column's length, for the edits bound to it
     // A row the dataset does not have shows nothing, not the current record.
     EXPECT_TRUE(r.withRecord(99, [&] { return r.fieldByName("Name").value(); }).isNull());
-    EXPECT_EQ(party.ADOTable3.fieldDef(0).name, "Name");
-    EXPECT_EQ(party.ADOTable3.fieldDef(1).name, "Item");
-    EXPECT_EQ(party.ADOTable3.fieldDef(2).name, "Weight");
+    EXPECT_EQ(party.items.fieldDef(0).name, "Name");
+    EXPECT_EQ(party.items.fieldDef(1).name, "Item");
+    EXPECT_EQ(party.items.fieldDef(2).name, "Weight");
 }
 
 TEST_F(PartyDatasets, FailureTable)
 {
-    auto& r = party.ADOTable1;
+    auto& r = party.roster;
     const struct {
         const char* what;
         std::function<void()> action;
@@ -148,7 +145,7 @@ TEST_F(PartyDatasets, FailureTable)
 
 TEST_F(PartyDatasets, PostWritesOnlyTheWrittenFieldsAndReadsTheRecordBack)
 {
-    auto& r = party.ADOTable1;
+    auto& r = party.roster;
     r.edit();
     EXPECT_EQ(r.state(), DatasetState::Edit);
     r.fieldByName("CurHP").setAsInteger(12);
@@ -164,7 +161,7 @@ TEST_F(PartyDatasets, PostWritesOnlyTheWrittenFieldsAndReadsTheRecordBack)
 
 TEST_F(PartyDatasets, ARowChangedByAnotherProgramIsReportedNeverOverwritten)
 {
-    auto& r = party.ADOTable1;
+    auto& r = party.roster;
     r.edit();
     r.fieldByName("CurHP").setAsInteger(5);
     file.sql("UPDATE Table1 SET CurHP = 1 WHERE Name = 'Aldric'");
@@ -192,7 +189,7 @@ TEST_F(PartyDatasets, ARowChangedByAnotherProgramIsReportedNeverOverwritten)
 
 TEST_F(PartyDatasets, StateTransitions)
 {
-    auto& r = party.ADOTable1;
+    auto& r = party.roster;
     // edit, then a move with nothing written: nothing written, browse.
     r.edit();
     r.next();
@@ -229,7 +226,7 @@ TEST_F(PartyDatasets, StateTransitions)
 TEST_F(PartyDatasets, EditOnAnEmptyRosterStartsARecordWithTheDatabasesDefaults)
 {
     file.sql("DELETE FROM Table1");
-    auto& r = party.ADOTable1;
+    auto& r = party.roster;
     r.reopen();
     ASSERT_TRUE(r.isEmpty());
     r.edit();
@@ -252,7 +249,7 @@ TEST_F(PartyDatasets, EditOnAnEmptyRosterStartsARecordWithTheDatabasesDefaults)
 
 TEST_F(PartyDatasets, ARejectedPostKeepsTheEditAndAFailedMoveDoesNotMove)
 {
-    auto& r = party.ADOTable1;
+    auto& r = party.roster;
     r.edit();
     r.fieldByName("Name").setAsString(std::string(256, 'x')); // the engine holds names to 255
     const std::string message = errorOf([&] { r.post(); });
@@ -270,11 +267,11 @@ TEST_F(PartyDatasets, ARejectedPostKeepsTheEditAndAFailedMoveDoesNotMove)
 
 TEST_F(PartyDatasets, DetailsFollowTheRostersName)
 {
-    auto& r = party.ADOTable1;
-    auto& inv = party.ADOTable3;
+    auto& r = party.roster;
+    auto& inv = party.items;
     r.next(); // Brynn has nothing
     EXPECT_TRUE(inv.isEmpty());
-    EXPECT_TRUE(party.ADOTable4.isEmpty());
+    EXPECT_TRUE(party.itemWeight.isEmpty());
     r.next(); // Cael
     EXPECT_EQ(items(), (std::vector<std::string>{"Staff"}));
     // Renaming the current character loses sight of its items at once.
@@ -290,9 +287,9 @@ TEST_F(PartyDatasets, DetailsFollowTheRostersName)
 TEST_F(PartyDatasets, MovingBetweenTwoRecordsOfOneNameReadsNothingAgain)
 {
     file.sql("UPDATE Table1 SET Name = 'Aldric' WHERE Name = 'Brynn'");
-    auto& r = party.ADOTable1;
+    auto& r = party.roster;
     r.reopen();
-    auto& inv = party.ADOTable3;
+    auto& inv = party.items;
     inv.next();
     ASSERT_EQ(inv.recNo(), 1);
     r.next(); // the second Aldric
@@ -306,8 +303,8 @@ TEST_F(PartyDatasets, MovingBetweenTwoRecordsOfOneNameReadsNothingAgain)
 // a name written over, an item added or deleted, a row read again.
 TEST_F(PartyDatasets, DetailsFollowTheWalkAndEveryChangeOfTheirOwnRecords)
 {
-    auto& r = party.ADOTable1;
-    auto& inv = party.ADOTable3;
+    auto& r = party.roster;
+    auto& inv = party.items;
     const auto itemsOf = [&](const std::string& name) {
         moveToName(name);
         return items();
@@ -351,17 +348,17 @@ TEST_F(PartyDatasets, DatasetsAreSnapshotsUntilReopened)
 {
     file.sql("UPDATE Table1 SET cp = 100 WHERE Name = 'Brynn'; INSERT INTO Inventory (Name, Item, "
              "Weight) VALUES ('Aldric', 'Rope', 2)");
-    EXPECT_EQ(party.ADOTable2.fieldByName("Sum-cp").displayText(), "14");
+    EXPECT_EQ(party.coinTotals.fieldByName("Sum-cp").displayText(), "14");
     EXPECT_EQ(items().size(), 2u);
-    party.ADOTable2.reopen();
-    party.ADOTable3.reopen();
-    EXPECT_EQ(party.ADOTable2.fieldByName("Sum-cp").displayText(), "110");
+    party.coinTotals.reopen();
+    party.items.reopen();
+    EXPECT_EQ(party.coinTotals.fieldByName("Sum-cp").displayText(), "110");
     EXPECT_EQ(items().size(), 3u);
 }
 
 TEST_F(PartyDatasets, SortOrderHoldsUntilReopen)
 {
-    auto& r = party.ADOTable1;
+    auto& r = party.roster;
     r.next(); // Brynn stays current through the sort
     r.setSort("Initiative DESC");
     EXPECT_EQ(roster("Name"), "Brynn");
@@ -378,7 +375,7 @@ TEST_F(PartyDatasets, SortOrderHoldsUntilReopen)
 
 TEST_F(PartyDatasets, AppendValuesGivesADetailItsMastersName)
 {
-    auto& inv = party.ADOTable3;
+    auto& inv = party.items;
     inv.appendValues({Value("Aldric"), Value(""), Value(0)});
     EXPECT_EQ(inv.state(), DatasetState::Browse);
     EXPECT_EQ(inv.recNo(), 2);
@@ -393,7 +390,7 @@ TEST_F(PartyDatasets, AppendValuesGivesADetailItsMastersName)
     inv.post();
     EXPECT_EQ(file.scalar("SELECT Weight FROM Inventory WHERE Item = 'Lantern'"), "2");
     // On an empty detail, edit starts a record with the master's name.
-    party.ADOTable1.next();
+    party.roster.next();
     inv.edit();
     EXPECT_EQ(inv.state(), DatasetState::Insert);
     inv.fieldByName("Item").setAsString("Dagger");
@@ -413,7 +410,7 @@ TEST_F(PartyDatasets, TextsAndExtremeNumbersAreStoredAsTyped)
         " spaced ",
         "",
     };
-    auto& r = party.ADOTable1;
+    auto& r = party.roster;
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         r.edit();
@@ -464,14 +461,13 @@ TEST(PartySchema, EachMissingPieceStopsTheOpeningWhereItIsNeeded)
         file.sql(c.change);
         const std::string before = file.bytes();
         store::PartyStore party;
-        party.ADOConnection1.setConnectionString(file.connectionString());
-        party.ADOConnection1.setConnected(true);
+        party.connection.open(file.path());
         EXPECT_EQ(errorOf([&] { party.openAll(); }), c.message);
-        const bool open[] = {party.ADOTable1.active(), party.ADOTable2.active(),
-                             party.ADOTable3.active(), party.ADOTable4.active()};
+        const bool open[] = {party.roster.active(), party.coinTotals.active(), party.items.active(),
+                             party.itemWeight.active()};
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(open[i], i < c.opened) << "dataset " << i + 1;
-        party.ADOConnection1.setConnected(false);
+        party.connection.close();
         EXPECT_EQ(file.bytes(), before);
     }
 }

@@ -23,8 +23,8 @@ protected:
     std::string derived(const std::string& assignments, const char* field)
     {
         file.sql("UPDATE Table1 SET " + assignments);
-        party.ADOTable1.reopen();
-        return party.ADOTable1.fieldByName(field).displayText();
+        party.roster.reopen();
+        return party.roster.fieldByName(field).displayText();
     }
     PartyFile file;
     store::PartyStore party;
@@ -81,7 +81,7 @@ TEST_F(DerivedFields, EffectsListTheConditionsInForceInFieldOrder)
         file.sql("UPDATE Table1 SET " + none);
         EXPECT_EQ(derived(c.values, "Effects"), c.text);
     }
-    EXPECT_EQ(party.ADOTable1.fieldByName("Effects").displayText().size(), 58u);
+    EXPECT_EQ(party.roster.fieldByName("Effects").displayText().size(), 58u);
 }
 
 TEST_F(DerivedFields, MoneyWeightAndTotalWeight)
@@ -109,8 +109,8 @@ TEST_F(DerivedFields, MoneyWeightAndTotalWeight)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.coins);
         EXPECT_EQ(derived(c.coins, "MoneyWeight"), c.moneyWeight);
-        party.ADOTable4.reopen();
-        EXPECT_EQ(party.ADOTable4.fieldByName("TotalWeight").displayText(), c.totalWeight);
+        party.itemWeight.reopen();
+        EXPECT_EQ(party.itemWeight.fieldByName("TotalWeight").displayText(), c.totalWeight);
     }
 }
 
@@ -118,24 +118,24 @@ TEST_F(DerivedFields, TotalWeightIsComputedWhenTheWeightRowIsRead)
 {
     file.sql("INSERT INTO Inventory (Name, Item, Weight) VALUES ('Aldric', 'Pack', 12); UPDATE "
              "Table1 SET gp = 0");
-    party.ADOTable1.reopen();
-    party.ADOTable4.reopen();
-    auto& r = party.ADOTable1;
-    EXPECT_EQ(party.ADOTable4.fieldByName("TotalWeight").displayText(), "12");
+    party.roster.reopen();
+    party.itemWeight.reopen();
+    auto& r = party.roster;
+    EXPECT_EQ(party.itemWeight.fieldByName("TotalWeight").displayText(), "12");
     // A change of the coins alone does not compute it again; reading the row again does.
     r.edit();
     r.fieldByName("gp").setAsInteger(25);
     r.post();
     EXPECT_EQ(r.fieldByName("MoneyWeight").displayText(), "0.5");
-    EXPECT_EQ(party.ADOTable4.fieldByName("TotalWeight").displayText(), "12");
-    party.ADOTable4.reopen();
-    EXPECT_EQ(party.ADOTable4.fieldByName("TotalWeight").displayText(), "12.5");
+    EXPECT_EQ(party.itemWeight.fieldByName("TotalWeight").displayText(), "12");
+    party.itemWeight.reopen();
+    EXPECT_EQ(party.itemWeight.fieldByName("TotalWeight").displayText(), "12.5");
     // A character without items has no weight row at all.
     file.sql("INSERT INTO Table1 (Name) VALUES ('Brynn')");
     r.reopen();
     r.next();
-    EXPECT_TRUE(party.ADOTable4.isEmpty());
-    EXPECT_EQ(party.ADOTable4.fieldByName("TotalWeight").displayText(), "");
+    EXPECT_TRUE(party.itemWeight.isEmpty());
+    EXPECT_EQ(party.itemWeight.fieldByName("TotalWeight").displayText(), "");
 }
 
 TEST(DerivedTexts, CutCountsCharactersNotBytes)

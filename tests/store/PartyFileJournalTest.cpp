@@ -43,9 +43,9 @@ struct OtherProgram {
 
 void damage(store::PartyStore& party, int curHP)
 {
-    party.ADOTable1.edit();
-    party.ADOTable1.fieldByName("CurHP").setAsInteger(curHP);
-    party.ADOTable1.post();
+    party.roster.edit();
+    party.roster.fieldByName("CurHP").setAsInteger(curHP);
+    party.roster.post();
 }
 
 // What a copy of the file alone holds: opened by itself, with nothing beside it.
@@ -62,10 +62,10 @@ TEST(PartyFileJournal, NewFilesKeepARollbackJournalWithEveryCommitFlushed)
     aldric.writeTo(file);
     store::PartyStore party;
     file.open(party);
-    EXPECT_FALSE(party.ADOConnection1.keepsLog());
+    EXPECT_FALSE(party.connection.keepsLog());
     sqlite3_stmt* stmt = nullptr;
     ASSERT_EQ(
-        sqlite3_prepare_v2(party.ADOConnection1.handle(), "PRAGMA synchronous", -1, &stmt, nullptr),
+        sqlite3_prepare_v2(party.connection.handle(), "PRAGMA synchronous", -1, &stmt, nullptr),
         SQLITE_OK);
     ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
     EXPECT_EQ(sqlite3_column_int(stmt, 0), 3); // EXTRA
@@ -95,7 +95,7 @@ TEST(PartyFileJournal, TheFileAloneHoldsEveryCommittedChange)
         if (c.otherProgramOpen) other.emplace(file.path());
         store::PartyStore party;
         file.open(party);
-        EXPECT_EQ(party.ADOConnection1.keepsLog(), c.otherProgramOpen);
+        EXPECT_EQ(party.connection.keepsLog(), c.otherProgramOpen);
         if (c.madeWithLog && !c.otherProgramOpen) {
             EXPECT_EQ(file.scalar("PRAGMA journal_mode"), "delete");
             EXPECT_FALSE(fs::exists(file.path() + "-wal"));
@@ -150,13 +150,13 @@ TEST(PartyFileJournal, AFileReplacedWhileTheProgramRunsIsNeverWritten)
         std::ifstream in(opened, std::ios::binary);
         const std::string openedBefore{std::istreambuf_iterator<char>(in), {}};
 
-        party.ADOTable1.edit();
-        party.ADOTable1.fieldByName("CurHP").setAsInteger(5);
-        EXPECT_EQ(errorOf([&] { party.ADOTable1.post(); }),
+        party.roster.edit();
+        party.roster.fieldByName("CurHP").setAsInteger(5);
+        EXPECT_EQ(errorOf([&] { party.roster.post(); }),
                   "'" + file.path() +
                       "' was replaced or moved by another program since Tavrix opened it, so the "
                       "change was not saved; restart Tavrix to open the file that is there now");
-        EXPECT_EQ(party.ADOTable1.state(), store::DatasetState::Edit);
+        EXPECT_EQ(party.roster.state(), store::DatasetState::Edit);
         EXPECT_EQ(file.bytes(), restored);
         std::ifstream again(opened, std::ios::binary);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), openedBefore);
@@ -201,11 +201,11 @@ TEST(PartyFileJournal, AFileReplacedWhileAStepRunsTakesNothingOfIt)
             openedBefore = bytesOf(opened);
         };
 
-        auto& roster = party.ADOTable1;
+        auto& roster = party.roster;
         roster.first();
         const std::string error = errorOf([&] {
             store::runStep(
-                party.ADOConnection1,
+                party.connection,
                 [&] {
                     for (int i = 0; i < 3; ++i, roster.next()) {
                         roster.edit();
@@ -235,11 +235,10 @@ TEST(PartyFileJournal, AFolderNamedInBytesThatAreNotUtf8OpensItsOwnPartyFile)
     fs::create_directory(folder);
     store::createPartyFile(folder + "/Mirel.mdb", true);
     store::PartyStore party;
-    party.ADOConnection1.setConnectionString(store::connectionStringFor(folder + "/Tavrix"));
-    party.ADOConnection1.setConnected(true);
-    EXPECT_EQ(party.ADOConnection1.databasePath(), folder + "/Mirel.mdb");
+    party.connection.open(store::partyFileOf(store::connectionStringFor(folder + "/Tavrix")));
+    EXPECT_EQ(party.connection.databasePath(), folder + "/Mirel.mdb");
     party.openAll();
-    EXPECT_EQ(party.ADOTable1.fieldByName("Name").asString(), "Aldric");
+    EXPECT_EQ(party.roster.fieldByName("Name").asString(), "Aldric");
     // A name that holds no folder at all is refused, never taken as the root's file.
     EXPECT_EQ(errorOf([] { store::connectionStringFor("Tavrix"); }),
               "The folder of the program 'Tavrix' is not known, so its party file cannot be found");
@@ -302,7 +301,7 @@ const std::vector<std::string> backupChanges = {
 struct PartyAndBackup {
     PartyFile file;
     store::PartyStore store;
-    store::Dataset& roster = store.ADOTable1;
+    store::Dataset& roster = store.roster;
     fs::path backup = file.folder() / "backup.mdb";
     PartyAndBackup()
     {
@@ -332,9 +331,9 @@ void hit(store::Dataset& roster, int amount)
 // One more action point for every character, as one step, as the group Add AP writes it.
 void groupAddActionPoint(store::PartyStore& store)
 {
-    auto& roster = store.ADOTable1;
+    auto& roster = store.roster;
     store::runStep(
-        store.ADOConnection1,
+        store.connection,
         [&] {
             for (int recNo = 0; recNo < roster.recordCount(); ++recNo) {
                 roster.moveTo(recNo);
@@ -453,9 +452,9 @@ TEST(PartyFileJournal, ALogHeldByAnotherProgramsReaderIsToldOnceAndCopiedLater)
         SQLITE_OK);
     store::PartyStore party;
     std::vector<std::string> told;
-    party.ADOConnection1.setNoticeHandler([&](const std::string& text) { told.push_back(text); });
+    party.connection.setNoticeHandler([&](const std::string& text) { told.push_back(text); });
     file.open(party);
-    ASSERT_TRUE(party.ADOConnection1.keepsLog());
+    ASSERT_TRUE(party.connection.keepsLog());
     EXPECT_TRUE(told.empty());
 
     damage(party, 21);

@@ -48,8 +48,8 @@ TEST(PartyFile, TheSampleIsAPartyToTryTheProgramWith)
     EXPECT_GT(std::stoi(file.scalar("SELECT count(*) FROM Inventory")), 0);
     store::PartyStore party;
     file.open(party); // opens every dataset without complaint
-    EXPECT_EQ(party.ADOTable1.recordCount(), 8);
-    EXPECT_FALSE(party.ADOTable4.isEmpty());
+    EXPECT_EQ(party.roster.recordCount(), 8);
+    EXPECT_FALSE(party.itemWeight.isEmpty());
 }
 
 TEST(PartyFile, AnExistingPathIsNeverOverwritten)

@@ -2,6 +2,7 @@
 #include "store/Dataset.h"
 #include "store/Error.h"
 #include "store/History.h"
+#include "store/HistoryStep.h"
 #include "store/PartyStore.h"
 #include "store/Statement.h"
 #include "store/Transaction.h"
@@ -50,7 +51,8 @@ std::vector<std::string> recordReadAfresh(store::Connection& connection, const s
 
 // After a post the record holds what the file holds, whatever the column makes of the value
 // written and whatever else the file does to the row; and undoing the post gives the file
-// back exactly as it was.
+// back exactly as it was, where the history can keep the table's changes (not where it
+// computes a column).
 TEST(PostedRecord, HoldsWhatTheFileHoldsForEveryKindOfColumn)
 {
     struct Case {
@@ -85,12 +87,13 @@ TEST(PostedRecord, HoldsWhatTheFileHoldsForEveryKindOfColumn)
         SCOPED_TRACE(c.name);
         PartyFile file;
         file.sql("CREATE TABLE Odd (n INTEGER, n2 INTEGER, x NUMERIC, r REAL, t TEXT, "
-                 "v VARCHAR(20), bo BOOLEAN, a);"
-                 "INSERT INTO Odd VALUES (1, 0, 1.5, 2.25, 'one', 'Aldric', 0, 'any');");
+                 "v VARCHAR(20), bo BOOLEAN, a, id INTEGER PRIMARY KEY);"
+                 "INSERT INTO Odd (n, n2, x, r, t, v, bo, a) "
+                 "VALUES (1, 0, 1.5, 2.25, 'one', 'Aldric', 0, 'any');");
         if (*c.schema) file.sql(c.schema);
         store::PartyStore party;
         file.open(party);
-        store::Dataset odd(party.ADOConnection1, "Odd");
+        store::Dataset odd(party.connection, "Odd");
         odd.setTable("Odd");
         odd.open();
         const std::string before = file.rows("SELECT quote(n), quote(n2), quote(x), quote(r), "
@@ -103,7 +106,12 @@ TEST(PostedRecord, HoldsWhatTheFileHoldsForEveryKindOfColumn)
             odd.fieldByName(c.column).setValue(c.value);
             odd.post();
         }
-        EXPECT_EQ(recordOf(odd), recordReadAfresh(party.ADOConnection1, "Odd"));
+        EXPECT_EQ(recordOf(odd), recordReadAfresh(party.connection, "Odd"));
+        if (std::string(c.schema).find("GENERATED") != std::string::npos) {
+            EXPECT_TRUE(party.history.steps().back().unkept);
+            EXPECT_FALSE(party.history.canUndo());
+            continue;
+        }
         ASSERT_TRUE(party.history.canUndo());
         party.history.undo();
         EXPECT_EQ(file.rows("SELECT quote(n), quote(n2), quote(x), quote(r), quote(t), "
@@ -128,8 +136,8 @@ TEST(PostedRecord, ATextPostedIntoAFileOfTwoByteTextsIsReadBackAsTheFileHoldsIt)
               SQLITE_OK);
     sqlite3_close(db);
     store::Connection connection;
-    connection.setConnectionString(store::connectionStringFor((folder.path() / "Tavrix").string()));
-    connection.setConnected(true);
+    connection.open(
+        store::partyFileOf(store::connectionStringFor((folder.path() / "Tavrix").string())));
     store::Dataset odd(connection, "Odd");
     odd.setTable("Odd");
     odd.open();
@@ -149,15 +157,15 @@ protected:
     }
     void runStatement(const std::string& sql)
     {
-        store::Statement s(party.ADOConnection1, "ADOQuery1");
+        store::Statement s(party.connection, "ADOQuery1");
         s.setSql(sql);
         s.execute();
     }
     void post(const char* field, int value)
     {
-        party.ADOTable1.edit();
-        party.ADOTable1.fieldByName(field).setAsInteger(value);
-        party.ADOTable1.post();
+        party.roster.edit();
+        party.roster.fieldByName(field).setAsInteger(value);
+        party.roster.post();
     }
     std::string conflict() const
     {
@@ -178,11 +186,11 @@ TEST_F(PostAfterOwnWrites, AStatementsChangeIsNeverOverwrittenAndIsReadBack)
     post("CurHP", 28); // the roster's own post first: the file is then as the roster read it
     runStatement("UPDATE Table1 SET CurHP = 1, AC = 19 WHERE Name = 'Aldric'");
     EXPECT_EQ(errorOf([&] { post("CurHP", 5); }), conflict());
-    party.ADOTable1.cancel();
+    party.roster.cancel();
     EXPECT_EQ(file.scalar("SELECT CurHP FROM Table1"), "1");
     post("TempHP", 0);
-    EXPECT_EQ(party.ADOTable1.fieldByName("AC").asInteger(), 19);
-    EXPECT_EQ(party.ADOTable1.fieldByName("CurHP").asInteger(), 1);
+    EXPECT_EQ(party.roster.fieldByName("AC").asInteger(), 19);
+    EXPECT_EQ(party.roster.fieldByName("CurHP").asInteger(), 1);
 }
 
 // A post taken back with the savepoint around it leaves the file as it was: the roster's next
@@ -190,16 +198,16 @@ TEST_F(PostAfterOwnWrites, AStatementsChangeIsNeverOverwrittenAndIsReadBack)
 TEST_F(PostAfterOwnWrites, APostTakenBackIsNotTrustedAfterwards)
 {
     {
-        store::Transaction step(party.ADOConnection1);
+        store::Transaction step(party.connection);
         {
-            store::Transaction inner(party.ADOConnection1);
+            store::Transaction inner(party.connection);
             post("CurHP", 20);
         } // never committed: taken back
         step.commit();
     }
     EXPECT_EQ(file.scalar("SELECT CurHP FROM Table1"), "30");
     post("TempHP", 0);
-    EXPECT_EQ(party.ADOTable1.fieldByName("CurHP").asInteger(), 30);
+    EXPECT_EQ(party.roster.fieldByName("CurHP").asInteger(), 30);
     EXPECT_EQ(file.scalar("SELECT TempHP FROM Table1"), "0");
 }
 

@@ -34,7 +34,7 @@ TEST(Statement, RunsPreparedOnceWithNewValuesEachTime)
     PartyFile file;
     store::PartyStore party;
     file.open(party);
-    store::Statement insert(party.ADOConnection1, "ADOQuery1");
+    store::Statement insert(party.connection, "ADOQuery1");
     insert.setSql(insertText);
     insert.setPrepared(true);
     for (int n = 1; n <= 3; ++n) {
@@ -53,9 +53,9 @@ TEST(Statement, RunsPreparedOnceWithNewValuesEachTime)
                                                {"Goblin.2", "22", "22", "2", "0", "0", "0"},
                                                {"Goblin.3", "23", "23", "3", "0", "0", "0"}}));
     // No dataset sees the change until it is reopened.
-    EXPECT_TRUE(party.ADOTable1.isEmpty());
-    party.ADOTable1.reopen();
-    EXPECT_EQ(party.ADOTable1.recordCount(), 3);
+    EXPECT_TRUE(party.roster.isEmpty());
+    party.roster.reopen();
+    EXPECT_EQ(party.roster.recordCount(), 3);
 }
 
 TEST(Statement, ValuesAreBoundNeverSpliced)
@@ -63,7 +63,7 @@ TEST(Statement, ValuesAreBoundNeverSpliced)
     PartyFile file;
     store::PartyStore party;
     file.open(party);
-    store::Statement insert(party.ADOConnection1, "ADOQuery1");
+    store::Statement insert(party.connection, "ADOQuery1");
     insert.setSql(insertText);
     const std::string name = "x', 0, 0, 0, 0, 0, 0, 0, 1); DELETE FROM Table1; --";
     insert.paramByName("name").setValue(name); // names are found whatever their case
@@ -77,7 +77,7 @@ TEST(Statement, AParameterWrittenInTwoCasesIsBoundEverywhere)
     PartyFile file;
     store::PartyStore party;
     file.open(party);
-    store::Statement insert(party.ADOConnection1, "ADOQuery1");
+    store::Statement insert(party.connection, "ADOQuery1");
     insert.setSql("INSERT INTO Table1 (Name, TotalHP, CurHP) VALUES (:Name, :HP, :hp)");
     insert.paramByName("Name").setValue("Aldric");
     insert.paramByName("HP").setValue(Value(30));
@@ -98,7 +98,7 @@ TEST(Statement, RunsAnUpdateWithQualifiedColumns)
         .writeTo(file);
     store::PartyStore party;
     file.open(party);
-    store::Statement update(party.ADOConnection1, "ADOQuery2");
+    store::Statement update(party.connection, "ADOQuery2");
     update.setSql(
         "UPDATE Table1 SET Table1.Name = :Name, Table1.TotalHP = :TotalHP, Table1.CurHP = :CurHP\n"
         "WHERE (Table1.ID=:ID);");
@@ -124,7 +124,7 @@ TEST(Statement, DeclaredParametersConvertTheirValuesAndExecuteCountsTheRows)
     PartyFile file;
     store::PartyStore party;
     file.open(party);
-    store::Statement insert(party.ADOConnection1, "ADOQuery1");
+    store::Statement insert(party.connection, "ADOQuery1");
     insert.setSql(
         "INSERT INTO Table1 (Name, TotalHP, CurHP, PC) VALUES (:Name, :TotalHP, :CurHP, :PC)");
     insert.paramByName("Name").declare(store::ValueType::String);
@@ -158,7 +158,7 @@ TEST(Statement, DeclaredParametersConvertTheirValuesAndExecuteCountsTheRows)
         EXPECT_STREQ(e.what(), "'12a' is not a valid integer value");
     }
 
-    store::Statement update(party.ADOConnection1, "ADOQuery2");
+    store::Statement update(party.connection, "ADOQuery2");
     update.setSql("UPDATE Table1 SET Table1.TotalHP = :TotalHP\nWHERE (Table1.ID=:ID);");
     update.paramByName("TotalHP").setValue(Value(5));
     update.paramByName("ID").setValue(Value(2));
@@ -173,7 +173,7 @@ TEST(Statement, ErrorsLeaveNothingChanged)
     PartyFile file;
     store::PartyStore party;
     file.open(party);
-    store::Statement update(party.ADOConnection1, "ADOQuery2");
+    store::Statement update(party.connection, "ADOQuery2");
     update.setSql("UPDATE Table1 SET Table1.Name = :Name\nWHERE (Table1.ID=:ID);");
     try {
         update.paramByName("Mana");
@@ -182,7 +182,7 @@ TEST(Statement, ErrorsLeaveNothingChanged)
     catch (const store::Error& e) {
         EXPECT_STREQ(e.what(), "Parameter 'Mana' not found");
     }
-    store::Statement insert(party.ADOConnection1, "ADOQuery1");
+    store::Statement insert(party.connection, "ADOQuery1");
     insert.setSql(insertText);
     insert.paramByName("Name").setValue(std::string(256, 'n'));
     EXPECT_THROW(insert.execute(), store::Error);

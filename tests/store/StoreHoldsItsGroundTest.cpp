@@ -53,7 +53,7 @@ TEST(StoredValues, AValueThatDoesNotFitItsFieldIsShownAsStoredAndNeverBlamedOnAn
             file.scalar(std::string("SELECT quote(") + c.field + ") FROM Table1");
         store::PartyStore party;
         file.open(party);
-        store::Dataset& roster = party.ADOTable1;
+        store::Dataset& roster = party.roster;
         EXPECT_EQ(roster.fieldByName(c.field).displayText(), c.shown);
         if (*c.asInteger) {
             EXPECT_EQ(errorOf([&] { roster.fieldByName(c.field).asInteger(); }), c.asInteger);
@@ -85,7 +85,7 @@ TEST(StoredValues, ARecordHoldingSuchAValueShowsItsDerivedFieldsAndTakesChanges)
     PartyBuilder{}.pc("Aldric").hp(30, 40).with("cp", std::int64_t{4294967303}).writeTo(file);
     store::PartyStore party;
     file.open(party);
-    store::Dataset& roster = party.ADOTable1;
+    store::Dataset& roster = party.roster;
     EXPECT_EQ(roster.fieldByName("cp").displayText(), "4294967303");
     EXPECT_TRUE(roster.fieldByName("MoneyWeight").isNull());
     EXPECT_EQ(errorOf([&] {
@@ -114,7 +114,7 @@ TEST(StoredValues, ADeleteTakesTheRowOnlyWhileItHoldsWhatWasRead)
         .writeTo(file);
     store::PartyStore party;
     file.open(party);
-    store::Dataset& items = party.ADOTable3;
+    store::Dataset& items = party.items;
     items.last();
     ASSERT_EQ(items.fieldByName("Item").asString(), "Lantern");
     // Another program deletes the lantern and adds a new item under the same row number.
@@ -150,8 +150,8 @@ TEST(TimeLimit, AViewOrTriggerThatNeverFinishesFailsWithAClearMessageAndTheProgr
     file.sql("CREATE TRIGGER endless AFTER UPDATE ON Table1 BEGIN SELECT " + endless + "; END;");
     store::PartyStore party;
     file.open(party);
-    party.ADOConnection1.setTimeLimit(std::chrono::milliseconds(200));
-    store::Dataset& roster = party.ADOTable1;
+    party.connection.setTimeLimit(std::chrono::milliseconds(200));
+    store::Dataset& roster = party.roster;
     roster.edit();
     roster.fieldByName("CurHP").setAsInteger(25);
     EXPECT_EQ(errorOf([&] { roster.post(); }), stopped);
@@ -165,8 +165,8 @@ TEST(TimeLimit, AViewOrTriggerThatNeverFinishesFailsWithAClearMessageAndTheProgr
     // A saved query that never finishes cannot be opened, and the others are unharmed.
     file.sql("DROP VIEW SumMoney; CREATE VIEW SumMoney AS SELECT " + endless +
              " AS \"Sum-cp\", 0 AS \"Sum-sp\", 0 AS \"Sum-gp\", 0 AS \"Sum-pp\", 0 AS \"Sum-ad\"");
-    EXPECT_EQ(errorOf([&] { party.ADOTable2.reopen(); }), stopped);
-    EXPECT_FALSE(party.ADOTable2.active());
+    EXPECT_EQ(errorOf([&] { party.coinTotals.reopen(); }), stopped);
+    EXPECT_FALSE(party.coinTotals.active());
     EXPECT_EQ(errorOf([&] { roster.reopen(); }), "no error");
 }
 
@@ -179,10 +179,10 @@ TEST(TimeLimit, AStatementThatProducesRowsSlowlyFinishesAndOneThatSpinsStops)
     PartyBuilder{}.pc("Aldric").writeTo(file);
     store::PartyStore party;
     file.open(party);
-    party.ADOConnection1.setTimeLimit(limit);
+    party.connection.setTimeLimit(limit);
     // Each row takes half the limit, every row together several times the limit.
     sqlite3_create_function(
-        party.ADOConnection1.handle(), "slowly", 1, SQLITE_UTF8, nullptr,
+        party.connection.handle(), "slowly", 1, SQLITE_UTF8, nullptr,
         [](sqlite3_context* context, int, sqlite3_value** value) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             sqlite3_result_value(context, value[0]);
@@ -201,11 +201,11 @@ TEST(TimeLimit, AStatementThatProducesRowsSlowlyFinishesAndOneThatSpinsStops)
     file.sql("DROP VIEW Weight; CREATE VIEW Weight AS SELECT i AS SumWeight, 'Aldric' AS Name "
              "FROM " +
              rows);
-    EXPECT_EQ(errorOf([&] { party.ADOTable4.reopen(); }), "no error");
-    EXPECT_EQ(party.ADOTable4.recordCount(), 8);
+    EXPECT_EQ(errorOf([&] { party.itemWeight.reopen(); }), "no error");
+    EXPECT_EQ(party.itemWeight.recordCount(), 8);
 
     // Rows written slowly: a statement adding eight items.
-    store::Statement insert(party.ADOConnection1, "ADOQuery1");
+    store::Statement insert(party.connection, "ADOQuery1");
     insert.setSql("INSERT INTO Inventory (Name, Item, Weight) SELECT 'Aldric', 'Torch', i FROM " +
                   rows);
     EXPECT_EQ(errorOf([&] { insert.execute(); }), "no error");
@@ -221,7 +221,7 @@ TEST(TimeLimit, AStatementThatProducesRowsSlowlyFinishesAndOneThatSpinsStops)
     EXPECT_EQ(file.scalar("SELECT count(*) FROM Inventory"), "8");
     file.sql("DROP VIEW Weight; CREATE VIEW Weight AS WITH RECURSIVE c(x) AS (SELECT 1 UNION "
              "ALL SELECT x + 1 FROM c) SELECT x AS SumWeight, 'Aldric' AS Name FROM c");
-    EXPECT_EQ(errorOf([&] { party.ADOTable4.reopen(); }), stopped);
+    EXPECT_EQ(errorOf([&] { party.itemWeight.reopen(); }), stopped);
 }
 
 // A trigger of the party file's own that drops a change without an error (RAISE(IGNORE)) is
@@ -241,8 +241,8 @@ TEST(FileRules, AChangeATriggerIgnoresIsReportedAsTheFilesOwnRefusal)
     store::PartyStore party;
     file.open(party);
     const std::string before = file.contents();
-    auto& roster = party.ADOTable1;
-    auto& items = party.ADOTable3;
+    auto& roster = party.roster;
+    auto& items = party.items;
 
     roster.edit();
     roster.fieldByName("CurHP").setAsInteger(25);
@@ -328,9 +328,9 @@ TEST(EngineMessages, ANameTooLongIsRefusedInWordsThroughTheDataset)
     PartyBuilder{}.pc("Aldric").writeTo(file);
     store::PartyStore party;
     file.open(party);
-    party.ADOTable1.edit();
-    party.ADOTable1.fieldByName("Name").setAsString(std::string(256, 'x'));
-    EXPECT_EQ(errorOf([&] { party.ADOTable1.post(); }),
+    party.roster.edit();
+    party.roster.fieldByName("Name").setAsString(std::string(256, 'x'));
+    EXPECT_EQ(errorOf([&] { party.roster.post(); }),
               "Name is longer than 255 characters, so the change was not saved");
     EXPECT_EQ(file.scalar("SELECT Name FROM Table1"), "Aldric");
 }
@@ -349,10 +349,10 @@ TEST(EngineMessages, ALockSaysWhatHappenedWhereverItIsMet)
 
     // A step (a group action) refused by a write lock: nothing of it is kept.
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    auto& roster = party.ADOTable1;
+    auto& roster = party.roster;
     const std::string step = errorOf([&] {
         store::runStep(
-            party.ADOConnection1,
+            party.connection,
             [&] {
                 for (int recNo = 0; recNo < roster.recordCount(); ++recNo) {
                     roster.moveTo(recNo);

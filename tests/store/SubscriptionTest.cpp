@@ -25,7 +25,7 @@ TEST(Subscription, ATellingEndsWithItsHandle)
     {
         store::PartyStore party;
         file.open(party);
-        store::Dataset& roster = party.ADOTable1;
+        store::Dataset& roster = party.roster;
         {
             const store::Subscription listening =
                 roster.subscribe([&](DatasetEvent e) { heard.push_back(e); });

@@ -59,12 +59,6 @@ PartyFile::~PartyFile()
     std::filesystem::remove_all(folder_, ec);
 }
 
-std::string PartyFile::connectionString() const
-{
-    return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + store::quoteConnectionValue(path_) +
-           ";Persist Security Info=False";
-}
-
 namespace {
 
 struct Db {
@@ -140,8 +134,7 @@ std::string PartyFile::contents() const
 
 void PartyFile::open(store::PartyStore& store) const
 {
-    store.ADOConnection1.setConnectionString(connectionString());
-    store.ADOConnection1.setConnected(true);
+    store.connection.open(path());
     store.openAll();
 }
 

@@ -22,7 +22,6 @@ public:
 
     const std::filesystem::path& folder() const { return folder_; }
     const std::string& path() const { return path_; }
-    std::string connectionString() const;
 
     // Runs SQL on the file through a connection of its own, as another program would.
     void sql(const std::string& statements) const;

@@ -311,14 +311,13 @@ TEST_P(PartyThatCannotBeWritten, OpensReadOnlyAfterTheLauncherSaysSoInItsOwnWind
     {
         testing_support::BoundByPermissions asAnyUser;
         store::PartyStore store;
-        store.ADOConnection1.setConnectionString(
-            store::connectionStringFor(start->startedBy.string()));
-        store.ADOConnection1.setConnected(true);
+        store.connection.open(
+            store::partyFileOf(store::connectionStringFor(start->startedBy.string())));
         store.openAll();
-        EXPECT_TRUE(store.ADOConnection1.readOnly());
-        EXPECT_GT(store.ADOTable1.recordCount(), 0);
+        EXPECT_TRUE(store.connection.readOnly());
+        EXPECT_GT(store.roster.recordCount(), 0);
         EXPECT_NE(testing_support::errorOf([&] {
-                      actions::applyHitPoints(store.ADOTable1, {"5", "", ""});
+                      actions::applyHitPoints(store.roster, {"5", "", ""});
                   }).find("so the change was not saved"),
                   std::string::npos);
     }

@@ -1,0 +1,28 @@
+# Fails, naming each offending line, when a layer includes what lies above it: store/ neither
+# actions/, share/, ui/, forms/, app/, tools/ nor Qt; actions/ neither share/, ui/, forms/, app/,
+# tools/ nor Qt; share/ (the table's server, which is given the state and knows no party)
+# nothing of the program's other layers.
+# Usage: cmake -DSOURCE_DIR=<the source root> -P LayerIncludes.cmake
+set(above_store "actions|share|ui|forms|app|tools")
+set(above_actions "share|ui|forms|app|tools")
+set(above_share "store|actions|ui|forms|app|tools")
+set(offences "")
+foreach(layer store actions share)
+    file(GLOB files ${SOURCE_DIR}/${layer}/*.h ${SOURCE_DIR}/${layer}/*.cpp)
+    foreach(file ${files})
+        file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include")
+        foreach(line ${includes})
+            set(qt_below FALSE)
+            if(NOT layer STREQUAL "share" AND (line MATCHES "<Q[A-Za-z]*[>/]" OR line MATCHES "[<\"]ui_"))
+                set(qt_below TRUE)
+            endif()
+            if(line MATCHES "[<\"](\\.\\./)*(${above_${layer}})/" OR qt_below)
+                file(RELATIVE_PATH name ${SOURCE_DIR} ${file})
+                string(APPEND offences "\n  ${name}: ${line}")
+            endif()
+        endforeach()
+    endforeach()
+endforeach()
+if(offences)
+    message(FATAL_ERROR "A layer includes what lies above it:${offences}")
+endif()

@@ -1,0 +1,83 @@
+#include "store/ChangeRecorder.h"
+
+#include "store/Connection.h"
+#include "store/Query.h"
+#include "store/TableColumns.h"
+
+#include <sqlite3.h>
+
+#include <exception>
+
+namespace store {
+
+void ChangeRecorder::start()
+{
+    if (!connection_.connected() || connection_.handle() == file_) return;
+    stop();
+    file_ = connection_.handle();
+    // The session lives on the file's connection: it goes before the connection closes.
+    connection_.whenClosing([this] { stop(); });
+    open();
+}
+
+void ChangeRecorder::stop()
+{
+    if (session_) sqlite3session_delete(session_);
+    session_ = nullptr;
+    if (file_) connection_.whenClosing(nullptr);
+    file_ = nullptr;
+}
+
+void ChangeRecorder::open()
+{
+    if (session_) sqlite3session_delete(session_);
+    session_ = nullptr;
+    unkept_ = false;
+    if (sqlite3session_create(file_, "main", &session_) != SQLITE_OK) Query::fail(connection_);
+    sqlite3session_table_filter(session_, &ChangeRecorder::keepsTable, this);
+    sqlite3session_attach(session_, nullptr);
+}
+
+// Asked by the engine the first time a set changes a table; the engine's own are not the party's.
+int ChangeRecorder::keepsTable(void* self, const char* table)
+{
+    auto& recorder = *static_cast<ChangeRecorder*>(self);
+    if (sqlite3_strnicmp(table, "sqlite_", 7) == 0) return 0;
+    bool keeps = false;
+    try { // nothing may be thrown through the engine
+        const TableColumns::Table& columns = recorder.connection_.tableColumns().of(table);
+        keeps = columns.keyed && !columns.computed;
+    }
+    catch (const std::exception&) {
+    }
+    recorder.unkept_ = recorder.unkept_ || !keeps;
+    return keeps;
+}
+
+std::string ChangeRecorder::take(bool& unkept)
+{
+    std::string changes;
+    unkept = unkept_;
+    if (!session_ || (sqlite3session_isempty(session_) && !unkept_)) return changes;
+    int size = 0;
+    void* data = nullptr;
+    if (sqlite3session_changeset(session_, &size, &data) == SQLITE_OK)
+        changes.assign(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    else
+        unkept = true;
+    sqlite3_free(data);
+    open();
+    return changes;
+}
+
+ChangeRecorder::Paused::Paused(ChangeRecorder& recorder) : session(recorder.session_)
+{
+    if (session) sqlite3session_enable(session, 0);
+}
+
+ChangeRecorder::Paused::~Paused()
+{
+    if (session) sqlite3session_enable(session, 1);
+}
+
+} // namespace store
