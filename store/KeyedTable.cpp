@@ -1,0 +1,190 @@
+#include "store/KeyedTable.h"
+
+#include "store/Connection.h"
+#include "store/EngineMessage.h"
+#include "store/Error.h"
+#include "store/Names.h"
+#include "store/SqliteValues.h"
+#include "store/Transaction.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <numeric>
+
+namespace store {
+
+namespace {
+
+[[noreturn]] void failReading(Connection& connection)
+{
+    sqlite3* db = connection.handle();
+    const int code = sqlite3_extended_errcode(db);
+    const std::string& path = connection.databasePath();
+    throw Error(formatMessage("Could not read '%s': %s",
+                              {path, engineMessage(code, sqlite3_system_errno(db),
+                                                   sqlite3_errmsg(db), path, Attempt::Reading)}),
+                code);
+}
+
+// Runs a statement to its end; false when it changed no row.
+bool changedRow(Connection& connection, sqlite3_stmt* stmt)
+{
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_DONE) connection.fail();
+    return sqlite3_changes(connection.handle()) > 0;
+}
+
+// A read transaction of its own, or a savepoint of the caller's: the file stands still while
+// it lasts.
+class ReadTogether {
+public:
+    explicit ReadTogether(Connection& connection) : connection_(connection)
+    {
+        static const std::string begin = "SAVEPOINT readTogether";
+        if (sqlite3_exec(connection_.handle(), begin.c_str(), nullptr, nullptr, nullptr) !=
+            SQLITE_OK)
+            failReading(connection_);
+    }
+    ~ReadTogether()
+    {
+        // Nothing was written: releasing and rolling back leave the file alike.
+        sqlite3_exec(connection_.handle(), "RELEASE readTogether", nullptr, nullptr, nullptr);
+    }
+    ReadTogether(const ReadTogether&) = delete;
+    ReadTogether& operator=(const ReadTogether&) = delete;
+
+private:
+    Connection& connection_;
+};
+
+[[noreturn]] void refuse(const KeyedTable& table)
+{
+    throw Error(formatMessage("%s was changed by another program since it was read, so nothing of "
+                              "this step was saved",
+                              {table.rowWords()}));
+}
+
+} // namespace
+
+KeyedTable::KeyedTable(std::string name, std::vector<std::string> columns, std::string rowWords)
+    : name_(std::move(name)), columns_(std::move(columns)), rowWords_(std::move(rowWords))
+{
+    std::vector<std::string> fields = {"rowid"};
+    fields.insert(fields.end(), columns_.begin(), columns_.end());
+    sql_.reset(name_, true, fields, columns_);
+    select_ = sql_.select() + " ORDER BY rowid";
+    allColumns_.resize(columns_.size());
+    std::iota(allColumns_.begin(), allColumns_.end(), 1);
+    keyAndColumns_.resize(columns_.size() + 1);
+    std::iota(keyAndColumns_.begin(), keyAndColumns_.end(), 0);
+}
+
+const Cells* KeyedTable::row(std::int64_t key) const
+{
+    const auto at = rows_.find(key);
+    return at == rows_.end() ? nullptr : &at->second;
+}
+
+std::map<std::int64_t, Cells> KeyedTable::readRows(Connection& connection)
+{
+    sqlite3_stmt* stmt = connection.cachedStatement(select_);
+    std::map<std::int64_t, Cells> rows;
+    const int width = static_cast<int>(columns_.size());
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        Cells cells;
+        cells.reserve(columns_.size());
+        for (int c = 1; c <= width; ++c)
+            cells.push_back(columnCell(stmt, c));
+        rows.emplace_hint(rows.end(), sqlite3_column_int64(stmt, 0), std::move(cells));
+    }
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_DONE) failReading(connection);
+    return rows;
+}
+
+void readTables(Connection& connection, const std::vector<KeyedTable*>& tables)
+{
+    std::vector<std::map<std::int64_t, Cells>> read;
+    read.reserve(tables.size());
+    {
+        const ReadTogether together(connection);
+        for (KeyedTable* table : tables)
+            read.push_back(table->readRows(connection));
+    }
+    for (std::size_t t = 0; t < tables.size(); ++t)
+        tables[t]->rows_ = std::move(read[t]);
+}
+
+void writeRows(Connection& connection, std::vector<RowWrite> writes)
+{
+    // Nothing to write begins nothing, so that a read-only file takes a step that changed none
+    // of these rows.
+    const auto changes = [](const RowWrite& w) {
+        const Cells* before = w.table->row(w.key);
+        return before ? !w.cells || *w.cells != *before : w.cells.has_value();
+    };
+    if (std::none_of(writes.begin(), writes.end(), changes)) return;
+    Transaction unit(connection);
+    std::vector<int> changed;
+    for (const RowWrite& write : writes) {
+        KeyedTable& table = *write.table;
+        const Cells* before = table.row(write.key);
+        if (!before && !write.cells) continue;
+        if (!before) {
+            sqlite3_stmt* stmt =
+                connection.cachedStatement(table.sql_.insert(table.keyAndColumns_));
+            sqlite3_bind_int64(stmt, 1, write.key);
+            for (std::size_t c = 0; c < write.cells->size(); ++c)
+                bindCell(stmt, static_cast<int>(c) + 2, (*write.cells)[c]);
+            if (sqlite3_step(stmt) != SQLITE_DONE) {
+                sqlite3_reset(stmt);
+                // Another program added a row of that key since the table was read.
+                if (sqlite3_extended_errcode(connection.handle()) == SQLITE_CONSTRAINT_PRIMARYKEY)
+                    refuse(table);
+                connection.fail();
+            }
+            sqlite3_reset(stmt);
+            continue;
+        }
+        // Only while the row holds what was read, every column of it.
+        const auto bindHeld = [&](sqlite3_stmt* stmt) {
+            sqlite3_bind_int64(stmt, 1, write.key);
+            for (std::size_t c = 0; c < before->size(); ++c)
+                bindCell(stmt, static_cast<int>(c) + 2, (*before)[c]);
+        };
+        if (!write.cells) {
+            sqlite3_stmt* stmt = connection.cachedStatement(table.sql_.remove(table.allColumns_));
+            bindHeld(stmt);
+            if (!changedRow(connection, stmt)) refuse(table);
+            continue;
+        }
+        changed.clear();
+        for (std::size_t c = 0; c < before->size(); ++c)
+            if ((*before)[c] != (*write.cells)[c]) changed.push_back(static_cast<int>(c) + 1);
+        if (changed.empty()) continue;
+        sqlite3_stmt* holds = connection.cachedStatement(table.sql_.holds(table.allColumns_));
+        bindHeld(holds);
+        const int rc = sqlite3_step(holds);
+        sqlite3_reset(holds);
+        if (rc == SQLITE_DONE) refuse(table);
+        if (rc != SQLITE_ROW) connection.fail();
+        sqlite3_stmt* update = connection.cachedStatement(table.sql_.overwrite(changed));
+        int index = 1;
+        for (const int c : changed)
+            bindCell(update, index++, (*write.cells)[static_cast<std::size_t>(c) - 1]);
+        sqlite3_bind_int64(update, index, write.key);
+        if (!changedRow(connection, update)) refuse(table);
+    }
+    unit.commit();
+    for (RowWrite& write : writes) {
+        if (write.cells)
+            write.table->rows_[write.key] = std::move(*write.cells);
+        else
+            write.table->rows_.erase(write.key);
+    }
+}
+
+} // namespace store
