@@ -80,7 +80,8 @@ int main(int argc, char** argv)
                                           [&](const std::string& text) {
                                               needApplication();
                                               master.tell(text);
-                                          }});
+                                          },
+                                          master.note});
         if (!start) return 1; // the master cancelled: nothing created, nothing started
         application.reset();
         // The link's own path, not its target, is what the program is started by: its folder
