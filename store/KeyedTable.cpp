@@ -81,16 +81,53 @@ KeyedTable::KeyedTable(std::string name, std::vector<std::string> columns, std::
     std::iota(keyAndColumns_.begin(), keyAndColumns_.end(), 0);
 }
 
-const Cells* KeyedTable::row(std::int64_t key) const
+namespace {
+
+bool keyBefore(const std::pair<std::int64_t, Cells>& row, std::int64_t key)
 {
-    const auto at = rows_.find(key);
-    return at == rows_.end() ? nullptr : &at->second;
+    return row.first < key;
 }
 
-std::map<std::int64_t, Cells> KeyedTable::readRows(Connection& connection)
+} // namespace
+
+const Cells* KeyedTable::row(std::int64_t key) const
+{
+    const auto at = std::lower_bound(rows_.begin(), rows_.end(), key, keyBefore);
+    return at == rows_.end() || at->first != key ? nullptr : &at->second;
+}
+
+void KeyedTable::keep(std::vector<RowWrite>& written)
+{
+    // Changed in place; deleted and added at once, so that a step of thousands of rows moves
+    // the others once. Rows added go after the rows read, which alone are looked up.
+    const auto read = static_cast<std::ptrdiff_t>(rows_.size());
+    bool added = false, deleted = false;
+    for (RowWrite& write : written) {
+        if (write.table != this) continue;
+        const auto at = std::lower_bound(rows_.begin(), rows_.begin() + read, write.key, keyBefore);
+        const bool held = at != rows_.begin() + read && at->first == write.key;
+        if (held && write.cells) {
+            at->second = std::move(*write.cells);
+        }
+        else if (held) {
+            at->second.clear(); // a row has cells: only a deleted one has none
+            deleted = true;
+        }
+        else if (write.cells) {
+            rows_.emplace_back(write.key, std::move(*write.cells));
+            added = true;
+        }
+    }
+    if (deleted) std::erase_if(rows_, [](const auto& row) { return row.second.empty(); });
+    if (added)
+        std::sort(rows_.begin(), rows_.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+KeyedTable::Rows KeyedTable::readRows(Connection& connection)
 {
     sqlite3_stmt* stmt = connection.cachedStatement(select_);
-    std::map<std::int64_t, Cells> rows;
+    Rows rows;
     const int width = static_cast<int>(columns_.size());
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -98,7 +135,7 @@ std::map<std::int64_t, Cells> KeyedTable::readRows(Connection& connection)
         cells.reserve(columns_.size());
         for (int c = 1; c <= width; ++c)
             cells.push_back(columnCell(stmt, c));
-        rows.emplace_hint(rows.end(), sqlite3_column_int64(stmt, 0), std::move(cells));
+        rows.emplace_back(sqlite3_column_int64(stmt, 0), std::move(cells));
     }
     sqlite3_reset(stmt);
     if (rc != SQLITE_DONE) failReading(connection);
@@ -107,7 +144,7 @@ std::map<std::int64_t, Cells> KeyedTable::readRows(Connection& connection)
 
 void readTables(Connection& connection, const std::vector<KeyedTable*>& tables)
 {
-    std::vector<std::map<std::int64_t, Cells>> read;
+    std::vector<KeyedTable::Rows> read;
     read.reserve(tables.size());
     {
         const ReadTogether together(connection);
@@ -179,12 +216,12 @@ void writeRows(Connection& connection, std::vector<RowWrite> writes)
         if (!changedRow(connection, update)) refuse(table);
     }
     unit.commit();
-    for (RowWrite& write : writes) {
-        if (write.cells)
-            write.table->rows_[write.key] = std::move(*write.cells);
-        else
-            write.table->rows_.erase(write.key);
-    }
+    std::vector<KeyedTable*> tables;
+    for (const RowWrite& write : writes)
+        if (std::find(tables.begin(), tables.end(), write.table) == tables.end())
+            tables.push_back(write.table);
+    for (KeyedTable* table : tables)
+        table->keep(writes);
 }
 
 } // namespace store

@@ -4,9 +4,9 @@
 #include "store/RecordSql.h"
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace store {
@@ -19,8 +19,9 @@ struct RowWrite;
 // while the file still holds the row so. What the rows mean is the caller's.
 class KeyedTable {
 public:
-    // `columns` are the table's columns but the key, in the order of a row's cells; `rowWords`
-    // name one of its rows where a change is refused ("An effect of the encounter").
+    // `columns` are the table's columns but the key (one at least), in the order of a row's
+    // cells; `rowWords` name one of its rows where a change is refused ("An effect of the
+    // encounter").
     KeyedTable(std::string name, std::vector<std::string> columns, std::string rowWords);
 
     const std::string& name() const { return name_; }
@@ -28,20 +29,23 @@ public:
     const std::string& rowWords() const { return rowWords_; }
 
     // The rows by key, in key order; nothing before the first read.
-    const std::map<std::int64_t, Cells>& rows() const { return rows_; }
+    using Rows = std::vector<std::pair<std::int64_t, Cells>>;
+    const Rows& rows() const { return rows_; }
     const Cells* row(std::int64_t key) const;
     void clear() { rows_.clear(); }
 
 private:
     friend void readTables(Connection& connection, const std::vector<KeyedTable*>& tables);
     friend void writeRows(Connection& connection, std::vector<RowWrite> writes);
-    std::map<std::int64_t, Cells> readRows(Connection& connection);
+    Rows readRows(Connection& connection);
+    // The rows as written: changed, deleted (no cells) and added.
+    void keep(std::vector<RowWrite>& written);
 
     std::string name_;
     std::vector<std::string> columns_;
     std::string rowWords_;
     std::string select_;
-    std::map<std::int64_t, Cells> rows_;
+    Rows rows_;
     RecordSql sql_; // field 0 is the key, field n the column n - 1
     std::vector<int> allColumns_;
     std::vector<int> keyAndColumns_;

@@ -193,9 +193,9 @@ Cell cellOf(const StoredValue& stored)
 Cell columnCell(sqlite3_stmt* stmt, int column)
 {
     const int kind = sqlite3_column_type(stmt, column);
-    if (kind != SQLITE_TEXT && kind != SQLITE_BLOB)
-        return cellOfParts(kind, sqlite3_column_int64(stmt, column),
-                           sqlite3_column_double(stmt, column), {});
+    if (kind == SQLITE_INTEGER) return std::int64_t{sqlite3_column_int64(stmt, column)};
+    if (kind == SQLITE_FLOAT) return sqlite3_column_double(stmt, column);
+    if (kind == SQLITE_NULL) return std::monostate{};
     const auto* bytes = static_cast<const char*>(
         kind == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt, column))
                             : sqlite3_column_blob(stmt, column));

@@ -5,7 +5,7 @@
 #include "store/ConnectionString.h"
 #include "store/EncounterSchema.h"
 #include "store/InterruptedStep.h"
-#include "tests/faults/FaultFight.h"
+#include "tests/support/LongFight.h"
 #include "tests/faults/FaultParty.h"
 #include "tests/faults/KilledAtWrite.h"
 #include "tests/support/PartyFixture.h"

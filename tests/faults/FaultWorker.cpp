@@ -28,7 +28,7 @@
 #include "store/PartyStore.h"
 #include "store/Statement.h"
 #include "store/Transaction.h"
-#include "tests/faults/FaultFight.h"
+#include "tests/support/LongFight.h"
 
 #include <sqlite3.h>
 

@@ -87,9 +87,23 @@ TEST_F(KeyedTables, WriteOnlyTheColumnsThatDifferAndKeepWhatTheyWrote)
     EXPECT_EQ(*notes.row(1), (Cells{std::string("rope"), std::int64_t{12}}));
     EXPECT_EQ(*notes.row(9), (Cells{std::string("chalk"), Cell()}));
     EXPECT_EQ(notes.row(3), nullptr);
-    // What the table keeps is what the file holds: the next write goes ahead on it.
-    store::writeRows(connection, {{&notes, 9, Cells{std::string("chalk"), std::int64_t{1}}}});
-    EXPECT_EQ(file.scalar("SELECT Amount FROM Notes WHERE ID = 9"), "1");
+    // What the table keeps is what the file holds, in key order, whatever order the rows were
+    // written in: the next writes go ahead on it.
+    store::writeRows(connection, {
+                                     {&notes, 9, Cells{std::string("chalk"), std::int64_t{1}}},
+                                     {&notes, 0, Cells{std::string("map"), Cell()}},
+                                     {&notes, 2, std::nullopt},
+                                     {&notes, 5, Cells{std::string("tent"), std::int64_t{2}}},
+                                     {&notes, 7, Cells{std::string("lamp"), Cell()}},
+                                 });
+    EXPECT_EQ(notesInFile(), "0:'map',NULL 1:'rope',12 5:'tent',2 7:'lamp',NULL 9:'chalk',1 ");
+    std::vector<std::int64_t> keys;
+    for (const auto& [key, cells] : notes.rows())
+        keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::int64_t>{0, 1, 5, 7, 9}));
+    store::writeRows(connection, {{&notes, 0, std::nullopt},
+                                  {&notes, 5, Cells{std::string("tent"), std::int64_t{3}}}});
+    EXPECT_EQ(notesInFile(), "1:'rope',12 5:'tent',3 7:'lamp',NULL 9:'chalk',1 ");
 }
 
 TEST_F(KeyedTables, ARowAnotherProgramChangedRefusesEveryWriteAndWritesNone)

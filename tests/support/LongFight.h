@@ -4,10 +4,9 @@
 
 namespace testing_support {
 
-// A long fight over the thousand player characters of thousandPlayerCharacters (record IDs 1 to
-// 1,000): round 4, half of them acted, a few delaying, five effects on each (conditions, texts,
-// ongoing damage, regeneration, saves due, what follows a failed save), death saves and
-// recharge powers.
+// A long fight over a thousand characters of record IDs 1 to 1,000: round 4, half of them
+// acted, a few delaying, five effects on each (conditions, texts, ongoing damage, regeneration,
+// saves due, what follows a failed save, timed by others), death saves and recharge powers.
 actions::Encounter longFight();
 
 // The fight moved on by a large turn, as a round's end with much ending at once: a fifth of the

@@ -1,4 +1,4 @@
-#include "tests/faults/FaultFight.h"
+#include "tests/support/LongFight.h"
 
 namespace testing_support {
 
