@@ -74,6 +74,7 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 file and gives one window to apply damage, healing and temporary hit points,
 spend healing surges, count action points and powers, toggle conditions, run
 rests, keep coins and inventory, order the roster by initiative and roll dice.
+The players can follow the fight on their own phones over the local network.
 .
 Start it from the desktop menu or with the command tavrix; each campaign keeps
 its party in a folder of its own.")

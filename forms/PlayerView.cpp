@@ -69,6 +69,11 @@ std::vector<PlayerEntry> inTurnOrder(std::vector<PlayerEntry> entries, const Tur
 
 } // namespace
 
+std::vector<PlayerEntry> playerViewEntries(store::Dataset& roster, const TurnTracker& turns)
+{
+    return inTurnOrder(readPlayerEntries(roster), turns);
+}
+
 PlayerView::PlayerView(store::Dataset& roster, TurnTracker& turns, QWidget* owner)
     : QWidget(owner, Qt::Window), roster_(&roster), turns_(turns),
       ui_(std::make_unique<Ui::PlayerView>()), model_(new PlayerViewModel(this)),
@@ -203,7 +208,7 @@ void PlayerView::follow()
     if (!roster_) return;
     try {
         ui_->RoundLabel->setText(turns_.roundText());
-        if (model_->setEntries(inTurnOrder(readPlayerEntries(*roster_), turns_))) fitType();
+        if (model_->setEntries(playerViewEntries(*roster_, turns_))) fitType();
         showCurrentTurn();
     }
     catch (const std::exception&) {

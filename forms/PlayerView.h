@@ -31,6 +31,10 @@ class PlayerViewDelegate;
 class PlayerViewModel;
 class TurnTracker;
 
+// What the player view shows: every record of the roster in the order of the turns, those of the
+// current turn marked. The devices at the table are sent the same.
+std::vector<PlayerEntry> playerViewEntries(store::Dataset& roster, const TurnTracker& turns);
+
 class PlayerView : public QWidget {
     Q_OBJECT
 

@@ -25,6 +25,7 @@ class TForm1;
 namespace forms {
 class EncounterLog;
 class PlayerView;
+class ShareWindow;
 class TurnOrder;
 class TurnTracker;
 } // namespace forms
@@ -116,6 +117,10 @@ public:
     // The player view for a screen facing the players (Ctrl+Shift+P, the roster's menu).
     void PlayerViewClick();
     forms::PlayerView* playerView() const; // the one player view, once opened
+    // The players follow the fight on their own devices (Ctrl+Shift+S, the roster's menu and
+    // the player view's).
+    void ShareWithTableClick();
+    forms::ShareWindow* shareWindow() const; // the one share window, once opened
     // Turns and rounds: the turn order window (Ctrl+T), Next Turn (Ctrl+N).
     void TurnOrderClick();
     void NextTurnClick();
@@ -167,6 +172,7 @@ private:
     QSize designSize_;
     QPointer<forms::EncounterLog> encounterLog_;
     QPointer<forms::PlayerView> playerView_;
+    QPointer<forms::ShareWindow> shareWindow_;
     QPointer<forms::TurnOrder> turnOrder_;
     std::vector<Shortcut> shortcuts_;
     // Whose turn it is, for the run; declared last, it goes before the datasets it follows.

@@ -1,6 +1,6 @@
 // The main window's part in the history of steps: a step around each action of the master,
 // undo and redo from the keyboard and the roster's context menu, and the encounter log. The
-// same menu opens the player view.
+// same menu opens the player view and shares it with the table.
 
 #include "forms/Unit1.h"
 
@@ -107,6 +107,7 @@ void TForm1::setUpHistory()
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &TForm1::RedoClick},
         {QKeySequence(Qt::CTRL | Qt::Key_L), &TForm1::EncounterLogClick},
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), &TForm1::PlayerViewClick},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &TForm1::ShareWithTableClick},
     });
 
     HistoryMenu = new QMenu(this);
@@ -127,6 +128,8 @@ void TForm1::setUpHistory()
          &TForm1::TurnOrderClick},
         {"PlayerViewItem", "Player View...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
          &TForm1::PlayerViewClick},
+        {"ShareItem", "Share with the Table...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+         &TForm1::ShareWithTableClick},
     };
     for (const auto& item : items) {
         if (!item.name) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/PlayerView.h"
+#include "forms/ShareWindow.h"
 #include "forms/TurnOrder.h"
 #include "forms/Unit1.h"
 #include "forms/Unit12.h"
@@ -26,14 +27,15 @@ public:
           about(new forms::TAboutBox(&main)),
           turnOrder(new forms::TurnOrder(main.turnTracker(), &main)),
           players(new forms::PlayerView(main.ADOTable1, main.turnTracker(), &main)),
-          withCaptions{{&main, "Tavrix"},
-                       {&character, "Add new character"},
-                       {&npcs, "Add NPC"},
-                       {&item, "Add Item"},
-                       {dice, "Dice"},
-                       {about, "About"},
-                       {turnOrder, "Turn Order"},
-                       {players, "Player View"}}
+          share(sharing(main)), withCaptions{{&main, "Tavrix"},
+                                             {&character, "Add new character"},
+                                             {&npcs, "Add NPC"},
+                                             {&item, "Add Item"},
+                                             {dice, "Dice"},
+                                             {about, "About"},
+                                             {turnOrder, "Turn Order"},
+                                             {players, "Player View"},
+                                             {share, "Share with the Table"}}
     {
     }
 
@@ -44,6 +46,25 @@ public:
     forms::TAboutBox* about;     // owned by the main window
     forms::TurnOrder* turnOrder; // owned by the main window
     forms::PlayerView* players;  // owned by the main window
+    forms::ShareWindow* share;   // owned by the main window, sharing on 127.0.0.1
+
+private:
+    // Sharing, so that the addresses and the code are shown: on 127.0.0.1, at an address of
+    // the documentation's range.
+    static forms::ShareWindow* sharing(TForm1& main)
+    {
+        forms::ShareWindow::Place place;
+        place.listen = QHostAddress::LocalHost;
+        place.firstPort = place.lastPort = 0;
+        place.addresses = [] {
+            return QList<QHostAddress>{QHostAddress(QStringLiteral("192.0.2.10"))};
+        };
+        auto* window = new forms::ShareWindow(main.ADOTable1, main.turnTracker(), &main, place);
+        window->startSharing();
+        return window;
+    }
+
+public:
     const std::vector<std::pair<QWidget*, const char*>> withCaptions;
 };
 
