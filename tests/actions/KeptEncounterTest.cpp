@@ -207,6 +207,19 @@ Encounter stateOf(const State& state)
     return e;
 }
 
+// The roster of every case in the file, and the encounter written over a new one, as another
+// start of the program on it writes it.
+void keepIn(const PartyFile& file, const Encounter& encounter)
+{
+    file.sql(roster);
+    store::PartyStore party;
+    file.open(party);
+    KeptEncounter kept(party.ADOConnection1);
+    kept.read();
+    kept.write(encounter);
+    EXPECT_EQ(kept.encounter(), encounter);
+}
+
 class KeptEncounterTest : public testing::Test {
 protected:
     void SetUp() override
@@ -253,13 +266,9 @@ TEST_F(KeptEncounterTest, EveryKindOfStateComesBackAsItWasWritten)
         SCOPED_TRACE(state.label);
         const Encounter wanted = stateOf(state);
         const PartyFile fresh;
-        fresh.sql(roster);
+        keepIn(fresh, wanted);
         store::PartyStore other;
         fresh.open(other);
-        KeptEncounter keptThere(other.ADOConnection1);
-        keptThere.read();
-        keptThere.write(wanted);
-        EXPECT_EQ(keptThere.encounter(), wanted);
         EXPECT_EQ(KeptEncounter(other.ADOConnection1).read(), wanted);
         EXPECT_EQ(fresh.scalar("PRAGMA integrity_check"), "ok");
 
@@ -471,14 +480,7 @@ TEST_F(KeptEncounterTest, AFileThatCannotBeTakenAsItStandsSaysWhy)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         const PartyFile damaged;
-        damaged.sql(roster);
-        {
-            store::PartyStore writer;
-            damaged.open(writer);
-            KeptEncounter fine(writer.ADOConnection1);
-            fine.read();
-            fine.write(stateOf(states[std::size(states) - 1]));
-        }
+        keepIn(damaged, stateOf(states[std::size(states) - 1]));
         damaged.sql(c.otherProgram);
         store::PartyStore reader;
         damaged.open(reader);
