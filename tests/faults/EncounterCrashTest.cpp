@@ -5,9 +5,9 @@
 #include "store/ConnectionString.h"
 #include "store/EncounterSchema.h"
 #include "store/InterruptedStep.h"
-#include "tests/support/LongFight.h"
 #include "tests/faults/FaultParty.h"
 #include "tests/faults/KilledAtWrite.h"
+#include "tests/support/LongFight.h"
 #include "tests/support/PartyFixture.h"
 
 #include <gtest/gtest.h>
