@@ -35,6 +35,9 @@ struct RechargePower {
 // a week's break. Characters are named by their record IDs.
 struct Encounter {
     TurnOrder::Position position; // the round and whose turn it is
+    // Numbered monsters of one batch take one turn (TurnOrder::grouping): the places and who
+    // has acted in `position` are counted so.
+    bool grouping = false;
     // Counts the turns begun, this one included (0 before the first Next Turn): each Next
     // Turn and Act Now begins one. What "next turn" means is counted in these.
     std::int64_t turn = 0;

@@ -16,6 +16,13 @@ std::vector<std::int64_t> currentIds(const TurnOrder& order)
     return turn ? turn->ids : std::vector<std::int64_t>{};
 }
 
+// Where the order stands, as the encounter keeps it.
+void noteStanding(Encounter& encounter, const TurnOrder& order)
+{
+    encounter.position = order.position();
+    encounter.grouping = order.grouping();
+}
+
 void endTurns(TurnStep& step, Encounter& encounter, const std::vector<std::int64_t>& ids,
               ConditionBoxes& boxes, const Characters& characters, const RollDie& roll)
 {
@@ -27,7 +34,7 @@ void endTurns(TurnStep& step, Encounter& encounter, const std::vector<std::int64
 void beginTurn(TurnStep& step, Encounter& encounter, const TurnOrder& order, ConditionBoxes& boxes,
                const Characters& characters, const RollDie& roll)
 {
-    encounter.position = order.position();
+    noteStanding(encounter, order);
     const std::vector<std::int64_t> ids = currentIds(order);
     if (ids.empty()) return;
     ++encounter.turn;
@@ -136,7 +143,7 @@ TurnStep followRoster(Encounter& encounter, TurnOrder& order, ConditionBoxes& bo
     const std::optional<std::int64_t> now = order.position().current;
     const bool sameTurn = !now || std::find(before.begin(), before.end(), *now) != before.end();
     if (sameTurn || before.empty()) {
-        encounter.position = order.position();
+        noteStanding(encounter, order);
         return step;
     }
     beginTurn(step, encounter, order, boxes, characters, roll);
@@ -151,7 +158,7 @@ TurnStep newEncounter(Encounter& encounter, TurnOrder& order, ConditionBoxes& bo
     order.update(combatantsInOrder(characters, encounter));
     // The new fight begins with its first Next Turn, as the first one did.
     order.newEncounter();
-    encounter.position = order.position();
+    noteStanding(encounter, order);
     return step;
 }
 

@@ -42,8 +42,12 @@ int abortOnConflict(void* context, int, sqlite3_changeset_iter* change)
 void History::begin(std::string name)
 {
     attach();
-    if (depth_++ > 0) return;
-    settle();
+    if (depth_ > 0) {
+        ++depth_;
+        return;
+    }
+    settle(); // the loose changes before it are a step of their own
+    depth_ = 1;
     name_ = std::move(name);
     dropIfUnchanged_ = false;
     ranOn_.reset();

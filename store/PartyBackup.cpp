@@ -1,6 +1,7 @@
 #include "store/PartyBackup.h"
 
 #include "store/Connection.h"
+#include "store/DatabaseFile.h"
 #include "store/EngineMessage.h"
 #include "store/Error.h"
 #include "store/FileIdentity.h"
@@ -10,33 +11,14 @@
 
 #include <chrono>
 #include <filesystem>
-#include <memory>
 #include <thread>
 
 namespace store {
 
 namespace {
 
-struct Closer {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-using Database = std::unique_ptr<sqlite3, Closer>;
-
 // How long a backup waits for other programs' steps before it gives up.
 constexpr std::chrono::seconds lockPatience{30};
-
-Database openDatabase(const std::string& path, int flags)
-{
-    sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
-    Database held(db);
-    if (rc != SQLITE_OK)
-        throw Error(formatMessage("Could not open '%s': %s",
-                                  {path, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)}),
-                    rc);
-    sqlite3_extended_result_codes(db, 1);
-    return held;
-}
 
 [[noreturn]] void failOn(sqlite3* db, const std::string& path, Attempt attempt)
 {
@@ -59,12 +41,12 @@ void backUpPartyFile(const std::string& party, const std::string& copy)
     // Read-write where it can be, so that the engine can take back a step a crash left.
     const std::string folder = std::filesystem::path(party).parent_path().string();
     const bool writable = !cannotWrite(party) && !cannotWrite(folder.empty() ? "." : folder);
-    const Database source =
-        openDatabase(party, writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY);
+    const DatabaseFile source =
+        openDatabaseFile(party, writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY);
     sqlite3_busy_timeout(source.get(), Connection::busyTimeoutMs);
     {
-        const Database target =
-            openDatabase(file.makingPath(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        const DatabaseFile target =
+            openDatabaseFile(file.makingPath(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         sqlite3_backup* backup = sqlite3_backup_init(target.get(), "main", source.get(), "main");
         if (!backup) failOn(target.get(), copy, Attempt::Writing);
         // One pass holds the party still for the whole copy; a step under way is waited for.

@@ -204,6 +204,35 @@ Cell cellOf(sqlite3_value* value)
                          data ? static_cast<std::size_t>(sqlite3_value_bytes(value)) : 0));
 }
 
+Cell columnCell(sqlite3_stmt* stmt, int column)
+{
+    const int kind = sqlite3_column_type(stmt, column);
+    if (kind == SQLITE_INTEGER) return std::int64_t{sqlite3_column_int64(stmt, column)};
+    if (kind == SQLITE_FLOAT) return sqlite3_column_double(stmt, column);
+    if (kind == SQLITE_NULL) return std::monostate{};
+    const auto* bytes = static_cast<const char*>(
+        kind == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt, column))
+                            : sqlite3_column_blob(stmt, column));
+    return cellOfParts(
+        kind, 0, 0,
+        std::string_view(bytes ? bytes : "",
+                         static_cast<std::size_t>(sqlite3_column_bytes(stmt, column))));
+}
+
+void bindCell(sqlite3_stmt* stmt, int index, const Cell& cell)
+{
+    if (const auto* i = std::get_if<std::int64_t>(&cell))
+        bindParts(stmt, index, SQLITE_INTEGER, *i, 0, {});
+    else if (const auto* d = std::get_if<double>(&cell))
+        bindParts(stmt, index, SQLITE_FLOAT, 0, *d, {});
+    else if (const auto* s = std::get_if<std::string>(&cell))
+        bindParts(stmt, index, SQLITE_TEXT, 0, 0, *s);
+    else if (const auto* b = std::get_if<Blob>(&cell))
+        bindParts(stmt, index, SQLITE_BLOB, 0, 0, b->bytes);
+    else
+        bindParts(stmt, index, SQLITE_NULL, 0, 0, {});
+}
+
 void bindStored(sqlite3_stmt* stmt, int index, const StoredValue& stored)
 {
     bindParts(stmt, index, stored.kind, stored.integer, stored.real, stored.bytes);

@@ -49,6 +49,10 @@ Cell cellOf(const StoredValue& stored);
 // A value the engine hands over (a change set's, a row's column), exactly as it is.
 Cell cellOf(sqlite3_value* value);
 
+// A result column exactly as the engine stores it, and a cell bound back as it was stored.
+Cell columnCell(sqlite3_stmt* stmt, int column);
+void bindCell(sqlite3_stmt* stmt, int index, const Cell& cell);
+
 // readCell and storedUnlessSame in one: the cell, and in `asStored` what is stored when the
 // cell would not bind back to it (left alone otherwise).
 CompactValue readCell(sqlite3_stmt* stmt, int column, FieldType type,

@@ -44,9 +44,14 @@ void tellMaster(const std::string& text)
     ui::showMessage(nullptr, QFile::decodeName(QByteArray::fromStdString(text)));
 }
 
+void noteOnTerminal(const std::string& text)
+{
+    std::cerr << "tavrix: " << text << "\n";
+}
+
 Conversation conversationWithMaster()
 {
-    return {askFirstStart, tellMaster};
+    return {askFirstStart, tellMaster, noteOnTerminal};
 }
 
 } // namespace launcher

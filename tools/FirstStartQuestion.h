@@ -17,7 +17,10 @@ FirstStart askFirstStart(const std::filesystem::path& folder);
 // application object.
 void tellMaster(const std::string& text);
 
-// The two together, as the launcher talks to the master.
+// Writes a note on the standard error, for a start from a terminal; shows nothing.
+void noteOnTerminal(const std::string& text);
+
+// The three together, as the launcher talks to the master.
 Conversation conversationWithMaster();
 
 } // namespace launcher

@@ -1,6 +1,7 @@
 #include "tools/PartyFolder.h"
 
 #include "store/ConnectionString.h"
+#include "store/EncounterSchema.h"
 #include "store/Error.h"
 #include "store/FileIdentity.h"
 #include "store/InterruptedStep.h"
@@ -136,6 +137,35 @@ bool startNewParty(const fs::path& folder, const fs::path& party, const Conversa
     return true;
 }
 
+// A party made by an older version keeps the encounter from now on: its tables are added, in
+// one step that changes nothing else of it. One that cannot be changed here goes without.
+void keepEncounter(const fs::path& folder, const fs::path& party, bool writable,
+                   const Conversation& conversation)
+{
+    const auto note = [&](const std::string& text) {
+        if (conversation.note) conversation.note(text);
+    };
+    if (!writable) {
+        if (!store::keepsEncounter(party.string()))
+            note("The party in " + quoted(folder) +
+                 " has no tables to keep the encounter in and cannot be changed here, so a "
+                 "fight's round, turns and effects last only while Tavrix runs.");
+        return;
+    }
+    try {
+        if (store::addEncounterTables(party.string()) == store::EncounterUpgrade::Added)
+            note("Added the encounter's tables to the party in " + quoted(folder) +
+                 ", so that a fight's round, turns and effects are kept in it; nothing else of "
+                 "the party changed.");
+    }
+    catch (const store::Error& e) {
+        conversation.tell("The encounter's tables could not be added to the party in " +
+                          quoted(folder) + ": " + e.what() +
+                          ". Tavrix starts all the same, and a fight's round, turns and effects "
+                          "last only while it runs.");
+    }
+}
+
 } // namespace
 
 std::optional<Start> preparePartyFolder(const fs::path& folder, const fs::path& program,
@@ -167,6 +197,7 @@ std::optional<Start> preparePartyFolder(const fs::path& folder, const fs::path& 
                           "was written is taken back, so the party is as it was before it.");
         store::finishInterruptedStep(party.string());
     }
+    keepEncounter(absolute, party, writable, conversation);
     if (!writable)
         conversation.tell(
             "The party in " + quoted(absolute) + " can be looked at but not changed here: " +

@@ -38,12 +38,17 @@ struct Conversation {
     // A notice the master reads before the program starts (a party that cannot be changed
     // here, a step left by a crash being finished).
     std::function<void(const std::string& text)> tell;
+    // A line for the terminal the launcher was started from, if any: what the launcher did
+    // that needs no answer (the encounter's tables added to an older party).
+    std::function<void(const std::string& text)> note;
 };
 
 // Makes `folder` ready for the program and gives how to start it, or nothing when the master
 // cancelled: creates the folder, creates a party file there on the first start (asking the
 // master which; a party another launch made meanwhile is taken as it is), takes back a step a
-// crash left in the party (saying so first), and makes the folder's link point at `program`,
+// crash left in the party (saying so first), adds the encounter's tables to a party made by an
+// older version (noting it; a party that cannot be changed is left without them, and the note
+// says that the encounter then lasts for the run), and makes the folder's link point at `program`,
 // mending a link left by an older or another installation. A party in a folder or file that
 // cannot be written is opened as it is, read-only, after telling the master. Raises an error,
 // with the text the master reads, for a folder that cannot be made, or cannot be written for a

@@ -33,7 +33,8 @@ const char* const usage =
     "on the first start: empty or a sample, as you choose. FOLDER also holds a link named\n"
     "Tavrix to the installed program, through which the program is started; the launcher\n"
     "mends it after an upgrade or a move. A party in a folder you cannot write opens\n"
-    "read-only, and the launcher says so first.\n"
+    "read-only, and the launcher says so first. A party made by an older version gets\n"
+    "the tables that keep the encounter before the program starts, said once here.\n"
     "\n"
     "  -h, --help   show this text\n"
     "\n"
@@ -80,7 +81,8 @@ int main(int argc, char** argv)
                                           [&](const std::string& text) {
                                               needApplication();
                                               master.tell(text);
-                                          }});
+                                          },
+                                          master.note});
         if (!start) return 1; // the master cancelled: nothing created, nothing started
         application.reset();
         // The link's own path, not its target, is what the program is started by: its folder

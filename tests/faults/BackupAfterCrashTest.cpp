@@ -6,6 +6,7 @@
 #include "store/InterruptedStep.h"
 #include "store/PartyStore.h"
 #include "tests/faults/FaultParty.h"
+#include "tests/faults/KilledAtWrite.h"
 #include "tests/faults/WorkerProcess.h"
 
 #include <gtest/gtest.h>
@@ -23,48 +24,6 @@ using namespace testing_support;
 namespace fs = std::filesystem;
 
 constexpr int trialsEach = 20;
-
-// The writes a step makes, in order, and which of them go into the party file itself (the
-// others go into its journal).
-struct Writes {
-    int count = 0;
-    std::vector<int> intoTheFile; // their numbers, from 1
-};
-
-std::vector<std::string> straceArguments(const std::vector<std::string>& extra)
-{
-    std::vector<std::string> arguments = {"strace", "-qq", "-f", "-e", "trace=pwrite64"};
-    arguments.insert(arguments.end(), extra.begin(), extra.end());
-    return arguments;
-}
-
-// Runs the worker to its end (its last line "done"); gives what it wrote.
-std::optional<std::string> runToTheEnd(WorkerProcess& worker)
-{
-    std::optional<std::string> line, last;
-    while ((line = worker.readLine(std::chrono::seconds(120))))
-        last = line;
-    worker.wait();
-    return last;
-}
-
-Writes writesOfAStep(const std::vector<std::string>& step, const fs::path& log)
-{
-    WorkerProcess worker(step, straceArguments({"-y", "-o", log.string()}));
-    EXPECT_EQ(runToTheEnd(worker), "done");
-    Writes writes;
-    std::ifstream in(log);
-    // "pid pwrite64(3</path/Mirel.mdb>, ..." with the file the descriptor names.
-    static const std::regex call(R"(pwrite64\(\d+<([^>]*)>)");
-    for (std::string line; std::getline(in, line);) {
-        std::smatch m;
-        if (!std::regex_search(line, m, call)) continue;
-        ++writes.count;
-        if (fs::path(m[1].str()).filename() == "Mirel.mdb")
-            writes.intoTheFile.push_back(writes.count);
-    }
-    return writes;
-}
 
 // What a copy of the party file alone holds, opened in a folder of its own.
 enum class Alone { Before, After, Mixed, Malformed };
@@ -113,13 +72,8 @@ TEST(BackupAfterCrash, ABackupAfterAKillMidStepIsWholeAndThePartyTheRestartShows
 
         // Kills at writes spread over the whole step, and as many inside the commit's writes
         // into the file, where the file alone is half-written.
-        std::vector<int> killAt;
-        for (int i = 0; i < trialsEach / 2; ++i)
-            killAt.push_back(1 + i * (writes.count - 1) / (trialsEach / 2 - 1));
+        const std::vector<int> killAt = killPoints(writes, trialsEach);
         const std::size_t intoTheFile = writes.intoTheFile.size();
-        for (int i = 0; i < trialsEach - trialsEach / 2; ++i)
-            killAt.push_back(
-                writes.intoTheFile[intoTheFile / 4 + i * (intoTheFile / 2) / (trialsEach / 2)]);
 
         int killed = 0, alonePartial = 0, backupsBefore = 0, backupsAfter = 0;
         for (std::size_t trial = 0; trial < killAt.size(); ++trial) {
@@ -128,10 +82,7 @@ TEST(BackupAfterCrash, ABackupAfterAKillMidStepIsWholeAndThePartyTheRestartShows
             const fs::path folder = scratch.path() / ("trial" + std::to_string(trial));
             const std::string path = copyTo(original, folder);
             {
-                WorkerProcess worker(stepOn(path),
-                                     straceArguments({"-o", "/dev/null", "-e",
-                                                      "inject=pwrite64:signal=SIGKILL:when=" +
-                                                          std::to_string(killAt[trial])}));
+                WorkerProcess worker(stepOn(path), killAtWrite(killAt[trial]));
                 const auto last = runToTheEnd(worker);
                 killed += last != "done";
             }

@@ -15,15 +15,20 @@
 //   tavrix_fault_worker batch PATH COUNT           COUNT NPCs "Orc.1" ... in one step, as the NPC
 //                                                  batch dialog writes them, saying "at N" after
 //                                                  every 50th
+//   tavrix_fault_worker turn PATH                  a large turn of the encounter kept in the file
+//                                                  (turnOfTheFight) with its damage to the roster,
+//                                                  as one step
 #include "actions/Counters.h"
 #include "actions/GroupActions.h"
 #include "actions/HitPoints.h"
+#include "actions/KeptEncounter.h"
 #include "actions/Rests.h"
 #include "store/Error.h"
 #include "store/HistoryStep.h"
 #include "store/PartyStore.h"
 #include "store/Statement.h"
 #include "store/Transaction.h"
+#include "tests/support/LongFight.h"
 
 #include <sqlite3.h>
 
@@ -311,6 +316,25 @@ int batch(const std::string& path, int count)
     return 0;
 }
 
+// The encounter read, moved on by a large turn, and written with the turn's damage to the
+// roster in one transaction.
+int turn(const std::string& path)
+{
+    store::PartyStore party;
+    openParty(party, path);
+    actions::KeptEncounter kept(party.connection);
+    const actions::Encounter next = testing_support::turnOfTheFight(kept.read());
+    std::cout << "writing" << std::endl;
+    store::Transaction step(party.connection);
+    store::Statement damage(party.connection, "ADOQuery1");
+    damage.setSql("UPDATE Table1 SET CurHP = CurHP - 5 WHERE ID % 10 = 0");
+    damage.execute();
+    kept.write(next);
+    step.commit();
+    std::cout << "done" << std::endl;
+    return 0;
+}
+
 int lock(const std::string& path, int milliseconds)
 {
     sqlite3* db = nullptr;
@@ -342,11 +366,12 @@ int main(int argc, char** argv)
         if (args.size() == 3 && args[0] == "lock") return lock(args[1], std::stoi(args[2]));
         if (args.size() == 2 && args[0] == "undo") return undoRest(args[1]);
         if (args.size() == 3 && args[0] == "batch") return batch(args[1], std::stoi(args[2]));
+        if (args.size() == 2 && args[0] == "turn") return turn(args[1]);
     }
     catch (const std::exception& e) {
         std::cout << "error " << e.what() << std::endl;
         return 2;
     }
-    std::cerr << "usage: tavrix_fault_worker rest|serve|soak|lock|undo|batch ...\n";
+    std::cerr << "usage: tavrix_fault_worker rest|serve|soak|lock|undo|batch|turn ...\n";
     return 64;
 }

@@ -21,12 +21,22 @@ TEST(PartyFile, ANewFileHoldsTheSchemaAndNothingElse)
     EXPECT_EQ(
         file.rows(
             "SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite%' ORDER BY name"),
-        (std::vector<std::vector<std::string>>{{"table", "Inventory"},
+        (std::vector<std::vector<std::string>>{{"table", "Encounter"},
+                                               {"table", "EncounterActed"},
+                                               {"table", "EncounterDeathSave"},
+                                               {"table", "EncounterDelayed"},
+                                               {"table", "EncounterEffect"},
+                                               {"table", "EncounterRecharge"},
+                                               {"table", "Inventory"},
                                                {"index", "InventoryByName"},
                                                {"view", "SumMoney"},
                                                {"table", "Table1"},
                                                {"view", "Weight"}}));
     EXPECT_EQ(file.scalar("SELECT count(*) FROM Table1"), "0");
+    // No fight yet: round 1, no turn taken.
+    EXPECT_EQ(file.rows("SELECT * FROM Encounter"),
+              (std::vector<std::vector<std::string>>{
+                  {"1", "1", "0", "NULL", "0", "0", "0", "NULL", "NULL", "NULL"}}));
     // Inventory's first three columns are set by position when an item is added.
     EXPECT_EQ(file.rows("SELECT name FROM pragma_table_info('Inventory') LIMIT 3"),
               (std::vector<std::vector<std::string>>{{"Name"}, {"Item"}, {"Weight"}}));

@@ -1,13 +1,14 @@
 #include "tests/support/PartyFixture.h"
 
 #include "store/ConnectionString.h"
+#include "store/DatabaseFile.h"
 #include "store/PartySchema.h"
 
 #include <sqlite3.h>
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace testing_support {
@@ -27,6 +28,17 @@ std::string scalarOf(const std::filesystem::path& file, const std::string& query
     return value;
 }
 
+void makeOlderPartyFile(const std::string& path, bool withSample)
+{
+    const store::DatabaseFile db =
+        store::openDatabaseFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    store::runStatements(db.get(), "PRAGMA journal_mode=DELETE");
+    store::runStatements(db.get(), "BEGIN");
+    store::runStatements(db.get(), store::text::partySchema);
+    if (withSample) store::runStatements(db.get(), store::text::partySample);
+    store::runStatements(db.get(), "COMMIT");
+}
+
 TempFolder::TempFolder()
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "tavrix-test-XXXXXX").string();
@@ -44,11 +56,22 @@ TempFolder::~TempFolder()
 
 PartyFile::PartyFile(bool withSample)
 {
+    makeFolder();
+    store::createPartyFile(path_, withSample);
+}
+
+PartyFile::PartyFile(OlderVersion, bool withSample)
+{
+    makeFolder();
+    makeOlderPartyFile(path_, withSample);
+}
+
+void PartyFile::makeFolder()
+{
     std::string pattern = (std::filesystem::temp_directory_path() / "tavrix-party-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
     folder_ = pattern;
     path_ = (folder_ / "Mirel.mdb").string();
-    store::createPartyFile(path_, withSample);
 }
 
 PartyFile::~PartyFile()
@@ -110,12 +133,17 @@ std::string PartyFile::scalar(const std::string& query) const
     return r.empty() || r[0].empty() ? std::string() : r[0][0];
 }
 
+std::string fileBytes(const std::filesystem::path& file)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return {};
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 std::string PartyFile::bytes() const
 {
-    std::ifstream in(path_, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return fileBytes(path_);
 }
 
 std::string PartyFile::contents() const

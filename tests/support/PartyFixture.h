@@ -11,11 +11,19 @@
 
 namespace testing_support {
 
-// A fresh party file in a folder of its own, made by the same code as the party-file tool,
-// and a second, independent connection to it for setting up rows and reading them back.
+// Makes a party file at `path` as versions before the encounter was kept made it: the party's
+// tables and queries (and the sample party when asked), none of the encounter's.
+void makeOlderPartyFile(const std::string& path, bool withSample = false);
+struct OlderVersion {};
+inline constexpr OlderVersion olderVersion{};
+
+// A fresh party file in a folder of its own, made by the same code as the party-file tool (or
+// as an older version made it), and a second, independent connection to it for setting up rows
+// and reading them back.
 class PartyFile {
 public:
     explicit PartyFile(bool withSample = false);
+    explicit PartyFile(OlderVersion, bool withSample = false);
     ~PartyFile();
     PartyFile(const PartyFile&) = delete;
     PartyFile& operator=(const PartyFile&) = delete;
@@ -39,9 +47,13 @@ public:
     void open(store::PartyStore& store) const;
 
 private:
+    void makeFolder();
     std::filesystem::path folder_;
     std::string path_;
 };
+
+// A file's content, to show it was left unchanged ("" for no file, or a folder).
+std::string fileBytes(const std::filesystem::path& file);
 
 // The first column of the first row of a query on any party file, opened read-only by itself
 // ("unreadable" when it cannot be read).

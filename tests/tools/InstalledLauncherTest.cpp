@@ -3,6 +3,7 @@
 // found on the party of the user's folder (or of the folder given), and every file the program
 // opens traced.
 #include "forms/Unit1.h"
+#include "store/EncounterSchema.h"
 #include "store/PartySchema.h"
 #include "tests/support/PartyFixture.h"
 #include "tests/support/ScriptedMessageBoxes.h"
@@ -263,6 +264,32 @@ TEST_F(InstalledLauncher, AFolderOnTheCommandLineGetsItsOwnParty)
                   campaign / "Mirel.mdb");
     expectOnlyThatFolder(run, campaign);
     EXPECT_EQ(fs::read_symlink(campaign / "Tavrix"), bin("Tavrix"));
+}
+
+TEST_F(InstalledLauncher, AnOlderPartyKeepsTheEncounterAfterOneLineOnTheTerminal)
+{
+    const fs::path campaign = home / "campaigns" / "older";
+    fs::create_directories(campaign);
+    const fs::path party = campaign / "Mirel.mdb";
+    testing_support::makeOlderPartyFile(party.string(), true);
+    const int roster = rosterSize(party);
+    const std::string said = "tavrix: Added the encounter's tables to the party in '" +
+                             campaign.string() +
+                             "', so that a fight's round, turns and effects are kept in it; "
+                             "nothing else of the party changed.\n";
+
+    const TracedRun first =
+        runTraced(bin("tavrix"), {QString::fromStdString(campaign.string())}, party);
+    expectOnlyThatFolder(first, campaign);
+    const auto at = first.output.find(said);
+    EXPECT_NE(at, std::string::npos) << first.output;
+    EXPECT_EQ(first.output.find(said, at + 1), std::string::npos) << "said once";
+    EXPECT_TRUE(store::keepsEncounter(party.string()));
+    EXPECT_EQ(rosterSize(party), roster);
+
+    const TracedRun second =
+        runTraced(bin("tavrix"), {QString::fromStdString(campaign.string())}, party);
+    EXPECT_EQ(second.output.find("encounter"), std::string::npos) << second.output;
 }
 
 // A campaign folder whose name is not valid UTF-8: the launcher and the program pass its name

@@ -68,12 +68,6 @@ int rosterSize(const std::filesystem::path& partyFile)
     return count;
 }
 
-std::string fileBytes(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name)
 {
     const char* old = std::getenv(name);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/PartyFixture.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -33,8 +35,6 @@ private:
 
 // The rows of Table1 in a party file.
 int rosterSize(const std::filesystem::path& partyFile);
-// A file's content, to show it was left unchanged.
-std::string fileBytes(const std::filesystem::path& file);
 
 // Sets an environment variable (or unsets it, for nullptr) for the object's lifetime.
 class ScopedEnv {

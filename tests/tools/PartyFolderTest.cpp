@@ -5,6 +5,7 @@
 
 #include "actions/HitPoints.h"
 #include "store/ConnectionString.h"
+#include "store/EncounterSchema.h"
 #include "store/Error.h"
 #include "store/PartySchema.h"
 #include "store/PartyStore.h"
@@ -16,6 +17,7 @@
 #include "tests/tools/LauncherSupport.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,11 +49,12 @@ struct PartyFolder : ::testing::Test {
         ADD_FAILURE() << "asked about a folder that has a party";
         return FirstStart::Cancel;
     }
-    // The launcher's conversation, asking as given and keeping what it told.
-    std::vector<std::string> told;
+    // The launcher's conversation, asking as given and keeping what it told and noted.
+    std::vector<std::string> told, noted;
     launcher::Conversation asking(std::function<FirstStart(const fs::path&)> ask)
     {
-        return {std::move(ask), [this](const std::string& text) { told.push_back(text); }};
+        return {std::move(ask), [this](const std::string& text) { told.push_back(text); },
+                [this](const std::string& text) { noted.push_back(text); }};
     }
     std::optional<launcher::Start> prepare(const fs::path& where,
                                            std::function<FirstStart(const fs::path&)> ask)
@@ -127,6 +130,75 @@ TEST_F(PartyFolder, AFolderWithAPartyIsNotAskedAboutAndKeepsItsParty)
     ASSERT_TRUE(start);
     EXPECT_EQ(fs::read_symlink(start->program), program);
     EXPECT_EQ(testing_support::fileBytes(folder / "Mirel.mdb"), before);
+}
+
+TEST_F(PartyFolder, AnOlderPartyKeepsTheEncounterFromItsNextStartSaidOnceOnTheTerminal)
+{
+    fs::create_directories(folder);
+    const fs::path party = folder / "Mirel.mdb";
+    testing_support::makeOlderPartyFile(party.string(), true);
+    const int roster = rosterSize(party);
+    ASSERT_FALSE(store::keepsEncounter(party.string()));
+
+    ASSERT_TRUE(prepare(folder, neverAsked));
+    EXPECT_EQ(noted, std::vector<std::string>{"Added the encounter's tables to the party in '" +
+                                              folder.string() +
+                                              "', so that a fight's round, turns and effects are "
+                                              "kept in it; nothing else of the party changed."});
+    EXPECT_TRUE(told.empty());
+    EXPECT_TRUE(store::keepsEncounter(party.string()));
+    EXPECT_EQ(rosterSize(party), roster);
+
+    // The next start finds them and says nothing.
+    const std::string bytes = testing_support::fileBytes(party);
+    ASSERT_TRUE(prepare(folder, neverAsked));
+    EXPECT_EQ(noted.size(), 1u);
+    EXPECT_EQ(testing_support::fileBytes(party), bytes);
+}
+
+TEST_F(PartyFolder, AnOlderPartyThatCannotBeChangedIsLeftWithoutTheEncountersTables)
+{
+    fs::create_directories(folder);
+    const fs::path party = folder / "Mirel.mdb";
+    testing_support::makeOlderPartyFile(party.string(), true);
+    fs::create_symlink(program, folder / "Tavrix");
+    const std::string bytes = testing_support::fileBytes(party);
+    fs::permissions(party, fs::perms::owner_read);
+    {
+        testing_support::BoundByPermissions asAnyUser;
+        ASSERT_TRUE(prepare(folder, neverAsked));
+    }
+    fs::permissions(party, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(noted, std::vector<std::string>{
+                         "The party in '" + folder.string() +
+                         "' has no tables to keep the encounter in and cannot be changed here, "
+                         "so a fight's round, turns and effects last only while Tavrix runs."});
+    ASSERT_EQ(told.size(), 1u); // that it opens read-only
+    EXPECT_EQ(testing_support::fileBytes(party), bytes);
+}
+
+TEST_F(PartyFolder, AnOlderPartyTheTablesCannotBeAddedToStartsAllTheSameAfterSayingWhy)
+{
+    fs::create_directories(folder);
+    const fs::path party = folder / "Mirel.mdb";
+    testing_support::makeOlderPartyFile(party.string(), true);
+    // Another program in the middle of a long step holds the party locked.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(party.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const auto start = prepare(folder, neverAsked);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    ASSERT_TRUE(start);
+    EXPECT_TRUE(noted.empty());
+    EXPECT_EQ(told,
+              std::vector<std::string>{
+                  "The encounter's tables could not be added to the party in '" + folder.string() +
+                  "': Could not add the encounter's tables to '" + party.string() +
+                  "': Another program is using the party file, so nothing was saved; "
+                  "close the other program and try again. Tavrix starts all the same, and "
+                  "a fight's round, turns and effects last only while it runs."});
+    EXPECT_FALSE(store::keepsEncounter(party.string()));
 }
 
 TEST_F(PartyFolder, AStaleLinkIsMendedAndAGoodOneLeftAlone)
@@ -284,7 +356,10 @@ TEST_P(PartyThatCannotBeWritten, OpensReadOnlyAfterTheLauncherSaysSoInItsOwnWind
     testing_support::RealMessageBoxes boxes;
     {
         testing_support::BoundByPermissions asAnyUser;
-        start = launcher::preparePartyFolder(folder, program, {neverAsked, launcher::tellMaster});
+        start = launcher::preparePartyFolder(
+            folder, program, {neverAsked, launcher::tellMaster, [this](const std::string& text) {
+                                  noted.push_back(text);
+                              }});
     }
     const std::string notice = "The party in '" + folder.string() +
                                "' can be looked at but not changed here: " + c.reason +
@@ -292,6 +367,7 @@ TEST_P(PartyThatCannotBeWritten, OpensReadOnlyAfterTheLauncherSaysSoInItsOwnWind
                                "Tavrix there.";
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text.toStdString(), notice);
+    EXPECT_TRUE(noted.empty()) << "the party keeps the encounter already";
     EXPECT_EQ(boxes.shown[0].title, "Tavrix");
     EXPECT_TRUE(boxes.shown[0].hadFocus);
     ASSERT_TRUE(start);

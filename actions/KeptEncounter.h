@@ -1,0 +1,55 @@
+#pragma once
+
+#include "actions/Encounter.h"
+#include "actions/EncounterRows.h"
+
+namespace store {
+class Connection;
+}
+
+namespace actions {
+
+// The encounter as the party file keeps it, in tables of its own beside the roster, so that a
+// close, a crash or a week's break loses nothing of the fight. The program reads it whole when
+// it starts and writes each step's change to it, row by row, inside the step's transaction.
+//
+// A file made before the encounter was kept has none of its tables; the encounter then lasts
+// for the run, and reading and writing it change nothing in the file. The program never adds
+// the tables itself (the launcher and the party-file tool do).
+class KeptEncounter {
+public:
+    explicit KeptEncounter(store::Connection& connection);
+    KeptEncounter(const KeptEncounter&) = delete;
+    KeptEncounter& operator=(const KeptEncounter&) = delete;
+
+    // Reads the whole encounter from the file the connection has open, in place of what was
+    // kept: at the start, after an undo or a redo, after another program's change, and after a
+    // step whose transaction was not committed. A file without the tables gives a new encounter.
+    // Raises an error, keeping nothing (kept() false), for a file holding only some of the
+    // tables or a row that is no part of an encounter the program can take.
+    const Encounter& read();
+
+    // Whether the file keeps the encounter: it had the tables at the last read.
+    bool kept() const { return kept_; }
+
+    // The encounter as the file holds it: as last read, or as last written.
+    const Encounter& encounter() const { return encounter_; }
+
+    // Writes the change from encounter() to `next`: only the rows that differ, as INSERT,
+    // UPDATE and DELETE, inside the caller's transaction (a transaction of its own outside one),
+    // and only while each row still holds what was read. A row another program changed, deleted
+    // or added meanwhile refuses the whole change with a message that says so, and nothing of it
+    // is written: the caller's step must then not be committed either, and the encounter is
+    // read again. Once written, encounter() is `next`; should the caller's transaction be
+    // rolled back after all, the file holds the encounter as before and it must be read again.
+    // On a file without the tables, `next` is kept for the run only.
+    void write(const Encounter& next);
+
+private:
+    store::Connection& connection_;
+    EncounterTables tables_;
+    Encounter encounter_;
+    bool kept_ = false;
+};
+
+} // namespace actions

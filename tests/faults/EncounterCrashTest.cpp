@@ -1,0 +1,134 @@
+// The program killed at a chosen write to the disk while it writes a turn of the encounter with
+// its damage to the roster, and the party-file tool killed while it adds the encounter's tables
+// to an older party: the next start finds each step wholly done or wholly undone.
+#include "actions/KeptEncounter.h"
+#include "store/ConnectionString.h"
+#include "store/EncounterSchema.h"
+#include "store/InterruptedStep.h"
+#include "tests/faults/FaultParty.h"
+#include "tests/faults/KilledAtWrite.h"
+#include "tests/support/LongFight.h"
+#include "tests/support/PartyFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+namespace {
+
+using namespace testing_support;
+namespace fs = std::filesystem;
+
+constexpr int trials = 24;
+
+// The party as the next start of the program finds it: the roster, and the encounter.
+struct Party {
+    RosterRows roster;
+    actions::Encounter encounter;
+    bool operator==(const Party&) const = default;
+};
+
+Party partyAt(const std::string& path)
+{
+    store::Connection connection;
+    connection.open(path); // takes back a step a crash left
+    actions::KeptEncounter kept(connection);
+    Party party{{}, kept.read()};
+    connection.close();
+    party.roster = rosterRows(path);
+    return party;
+}
+
+TEST(EncounterCrash, ATurnKilledAtAnyWriteIsWhollyDoneOrWhollyUndone)
+{
+    ScratchFolder scratch;
+    const std::string original = (scratch.path() / "Mirel.mdb").string();
+    makeParty(original, thousandPlayerCharacters());
+    {
+        store::Connection connection;
+        connection.open(original);
+        actions::KeptEncounter kept(connection);
+        kept.read();
+        kept.write(longFight());
+    }
+    const Party before = partyAt(original);
+    ASSERT_EQ(before.encounter, longFight());
+
+    const std::string whole = copyTo(original, scratch.path() / "whole");
+    const Writes writes = writesOfAStep({"turn", whole}, scratch.path() / "writes.log");
+    const Party after = partyAt(whole);
+    ASSERT_EQ(after.encounter, turnOfTheFight(longFight()));
+    ASSERT_NE(after.roster, before.roster);
+    ASSERT_GE(writes.intoTheFile.size(), 10u) << "the commit writes the file page by page";
+
+    int killed = 0, undone = 0, done = 0;
+    for (const int write : killPoints(writes, trials)) {
+        SCOPED_TRACE("killed at write " + std::to_string(write) + " of " +
+                     std::to_string(writes.count));
+        const fs::path folder = scratch.path() / ("trial" + std::to_string(write));
+        const std::string path = copyTo(original, folder);
+        {
+            WorkerProcess worker({"turn", path}, killAtWrite(write));
+            killed += runToTheEnd(worker) != "done";
+        }
+        ASSERT_EQ(queryScalar(path, "PRAGMA integrity_check"), "ok");
+        const Party found = partyAt(path);
+        ASSERT_TRUE(found == before || found == after) << "the turn is half written";
+        undone += found == before;
+        done += found == after;
+        fs::remove_all(folder);
+    }
+    std::cout << "[ turn     ] " << trials << " kills among " << writes.count << " writes ("
+              << writes.intoTheFile.size() << " into the file): " << killed << " killed mid-step; "
+              << undone << " found undone, " << done << " done" << std::endl;
+    EXPECT_EQ(killed, trials);
+    EXPECT_GT(undone, 0);
+}
+
+TEST(EncounterCrash, AddingTheTablesKilledAtAnyWriteLeavesThemWhollyAddedOrNone)
+{
+    ScratchFolder scratch;
+    const std::string original = (scratch.path() / "Mirel.mdb").string();
+    makeOlderPartyFile(original);
+    runSql(original, thousandPlayerCharacters().sql());
+    const RosterRows roster = rosterRows(original);
+
+    const std::string whole = copyTo(original, scratch.path() / "whole");
+    const Writes writes =
+        writesOfAStep({"--upgrade", whole}, scratch.path() / "writes.log",
+                      "Added the encounter's tables to " + whole, partyFileToolPath());
+    ASSERT_TRUE(store::keepsEncounter(whole));
+    ASSERT_GE(writes.count, 4);
+
+    // Every write the tool makes, one trial each.
+    int added = 0, none = 0;
+    for (int write = 1; write <= writes.count; ++write) {
+        SCOPED_TRACE("killed at write " + std::to_string(write) + " of " +
+                     std::to_string(writes.count));
+        const fs::path folder = scratch.path() / ("trial" + std::to_string(write));
+        const std::string path = copyTo(original, folder);
+        {
+            WorkerProcess tool({"--upgrade", path}, killAtWrite(write), partyFileToolPath());
+            EXPECT_EQ(runToTheEnd(tool), std::nullopt) << "killed before it said anything";
+        }
+        // The next start takes back what the kill left, and finds every table or none.
+        if (store::stepLeftByCrash(path)) store::finishInterruptedStep(path);
+        ASSERT_EQ(queryScalar(path, "PRAGMA integrity_check"), "ok");
+        EXPECT_EQ(rosterRows(path), roster);
+        const std::string tables =
+            queryScalar(path, "SELECT count(*) FROM sqlite_master WHERE name LIKE 'Encounter%'");
+        ASSERT_TRUE(tables == "0" || tables == std::to_string(store::encounterTableNames().size()))
+            << tables << " of the tables";
+        added += tables != "0";
+        none += tables == "0";
+        // And the launcher's next start adds them, if they are not there.
+        store::addEncounterTables(path);
+        EXPECT_TRUE(store::keepsEncounter(path));
+        fs::remove_all(folder);
+    }
+    std::cout << "[ upgrade  ] killed at each of " << writes.count << " writes: " << none
+              << " found without the tables, " << added << " with all of them" << std::endl;
+    EXPECT_GT(none, 0);
+}
+
+} // namespace
