@@ -6,12 +6,14 @@
 #include "ui/DataSource.h"
 
 #include <algorithm>
+#include <random>
 
 namespace forms {
 
 TurnTracker::TurnTracker(ui::DataSource& rosterSource, Roster& roster, store::History& history,
-                         QObject* parent)
-    : QObject(parent), source_(rosterSource), roster_(roster), history_(history)
+                         store::Connection& connection, QObject* parent)
+    : QObject(parent), source_(rosterSource), roster_(roster), history_(history),
+      connection_(connection), kept_(connection), roll_(actions::seededDice(std::random_device{}()))
 {
     connect(&roster_, &Roster::reset, this, &TurnTracker::followAll);
     connect(&roster_, &Roster::recordChanged, this, &TurnTracker::followRecord);
@@ -24,6 +26,11 @@ TurnTracker::~TurnTracker() = default;
 store::Dataset* TurnTracker::dataset() const
 {
     return roster_.dataset();
+}
+
+actions::Characters TurnTracker::characters() const
+{
+    return actions::Characters(roster_.records());
 }
 
 QString TurnTracker::roundText() const

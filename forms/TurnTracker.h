@@ -1,10 +1,18 @@
 #pragma once
 
-// Whose turn it is, for the run: the turn order over the roster model's records, kept up with
-// every change of them, and the master's turn actions as steps of the history. The windows that
-// show the encounter read it and act through it; the main window keeps one from its start to its
-// end. Nothing of it is written anywhere.
+// The encounter for the run: the turn order over the roster model's records, kept up with every
+// change of them, the effects, saves and recharge powers the rules run at each turn's start and
+// end, and the master's encounter actions as steps of the history. Each step is one transaction
+// that writes the roster's hit points and condition boxes and the encounter's own tables of the
+// party file (where the file has them; otherwise the encounter lasts for the run). The windows
+// that show the encounter read it and act through it; the main window keeps one from its start
+// to its end.
 
+#include "actions/Characters.h"
+#include "actions/Dice.h"
+#include "actions/Effect.h"
+#include "actions/Encounter.h"
+#include "actions/KeptEncounter.h"
 #include "actions/TurnOrder.h"
 #include "store/Dataset.h"
 
@@ -13,13 +21,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace store {
+class Connection;
 class History;
-}
+} // namespace store
 namespace ui {
 class DataSource;
 }
@@ -33,8 +43,9 @@ class TurnTracker : public QObject {
 
 public:
     // The roster model reads the source's dataset, whose cursor the turns move.
+    // The encounter is read from the connection's file by readEncounter().
     TurnTracker(ui::DataSource& rosterSource, Roster& roster, store::History& history,
-                QObject* parent = nullptr);
+                store::Connection& connection, QObject* parent = nullptr);
     ~TurnTracker() override;
 
     int round() const { return order_.round(); }
@@ -65,6 +76,60 @@ public:
     void previousTurn();
     void newEncounter();
 
+    // --- The encounter's rules.
+
+    // Reads the encounter the file keeps, in place of the one known: at the start, after the
+    // master read the file again, after another program's change. Nothing on a file without
+    // the encounter's tables; an error keeps the one known.
+    void readEncounter();
+    // Whether the party file keeps the encounter; false: it lasts for the run, and the turn
+    // order says how to keep it.
+    bool keepsEncounter() const { return kept_.kept(); }
+    const actions::Encounter& encounter() const { return kept_.encounter(); }
+    // The roster's records as the rules read them.
+    actions::Characters characters() const;
+    // The die the program rolls with (NPCs' saves, recharges, initiative); a test's is seeded.
+    void setDice(actions::RollDie roll) { roll_ = std::move(roll); }
+
+    // Each of these is one step of the history, named and logged; an error (the message the
+    // master reads) changes nothing. The effect's ID and when it was added are the tracker's.
+    void addEffect(actions::Effect effect);
+    void removeEffect(std::int64_t effectId);
+    void addRechargePower(std::int64_t owner, const std::string& name, int rechargeOn);
+    void setRechargePowerUsed(std::int64_t powerId, bool used);
+    void removeRechargePower(std::int64_t powerId);
+    // The current characters delay: their turn ends, the following one begins.
+    void delayTurn();
+    // A delaying character acts after the current turn: its Initiative is written and its turn
+    // begins.
+    void actNow(std::int64_t character);
+    // Writes the character's Initiative; the order follows.
+    void setInitiative(std::int64_t character, std::int32_t initiative);
+    // Rolls d20 plus the batch's bonus for every NPC, one roll per character, the bonus asked
+    // once per numbered batch ("Goblin" for Goblin.1 to Goblin.4): batchName() names it.
+    void rollInitiative(const std::map<std::string, std::int32_t>& bonusByBatch);
+    static std::string batchName(const std::string& name);
+    // A player's saving throws answered at the table: each die result 1 to 20, by effect ID.
+    void answerSaves(const std::vector<std::pair<std::int64_t, int>>& dieByEffect);
+    void answerDeathSave(std::int64_t character, int die);
+    // The NPCs at 0 hit points or below, and their deletion with their items as one step.
+    std::vector<std::int64_t> fallenNpcs() const;
+    void clearFallenNpcs();
+    // Before the master deletes a character, inside the step that deletes it: its effects and
+    // what it is the source of end.
+    void forgetCharacter(std::int64_t character);
+    // A rest of one character: its death saves and recharge powers, and at an extended rest
+    // its effects until the end of the encounter, inside the rest's step.
+    void restOf(std::int64_t character, bool extended);
+
+    // The saves waiting for the master's answer: a player character's, by character.
+    struct DueSaves {
+        std::int64_t character = 0;
+        std::vector<std::int64_t> effects; // IDs of the effects whose save is due
+        bool deathSave = false;
+    };
+    std::vector<DueSaves> dueSaves() const;
+
     // Where the master stood before an action: the record under the roster's cursor, the
     // current turn's character, and how often the roster had been opened.
     struct Standing {
@@ -81,8 +146,14 @@ public:
     void returnToTurn(const Standing& before);
 
 signals:
-    // The order, the round, the current turn, or what a turn shows (a name, down or not).
+    // The order, the round, the current turn, what a turn shows (a name, down or not), or the
+    // encounter (an effect, a save, a power).
     void changed();
+    // What a turn's start and end did ("Start of Goblin.2's turn: 5 fire damage (29 → 24);
+    // Dazed ends"), or an encounter step's line, once it is done.
+    void happened(const QString& text);
+    // A turn step left saving throws of a player character to be answered (dueSaves()).
+    void savesDue();
 
 private:
     void followAll();
@@ -99,7 +170,10 @@ private:
     ui::DataSource& source_;
     Roster& roster_;
     store::History& history_;
+    store::Connection& connection_;
     actions::TurnOrder order_;
+    actions::KeptEncounter kept_;
+    actions::RollDie roll_;
     // What was last told, to tell only what changed.
     std::vector<actions::Turn> shown_;
     int shownRound_ = 0;

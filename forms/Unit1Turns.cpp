@@ -11,7 +11,8 @@
 void TForm1::setUpTurns()
 {
     roster_ = std::make_unique<forms::Roster>(ADOTable1);
-    turnTracker_ = std::make_unique<forms::TurnTracker>(DataSource1, *roster_, party.history);
+    turnTracker_ = std::make_unique<forms::TurnTracker>(DataSource1, *roster_, party.history,
+                                                        party.connection);
 }
 
 forms::TurnOrder* TForm1::turnOrder() const
