@@ -6,7 +6,10 @@
 #include "forms/Roster.h"
 #include "forms/TurnOrder.h"
 #include "forms/TurnTracker.h"
+#include "ui/ErrorHandler.h"
 #include "ui/OneWindow.h"
+
+#include <QTimer>
 
 void TForm1::setUpTurns()
 {
@@ -32,4 +35,12 @@ void TForm1::TurnOrderClick()
 void TForm1::NextTurnClick()
 {
     turnTracker_->nextTurn();
+}
+
+void TForm1::restInEncounter(bool extended)
+{
+    const store::Value id = ADOTable1.active() && !ADOTable1.isEmpty()
+                                ? ADOTable1.fieldByName("ID").value()
+                                : store::Value();
+    if (id.type() == store::ValueType::Integer) turnTracker_->restOf(id.integer(), extended);
 }
