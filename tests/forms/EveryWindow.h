@@ -25,7 +25,7 @@ public:
         : character(&main, main.ADOConnection1, main.ADOTable1), npcs(&main, main.ADOConnection1),
           item(&main, main.DataSource3), dice(new forms::TForm12(&main)),
           about(new forms::TAboutBox(&main)),
-          turnOrder(new forms::TurnOrder(main.turnTracker(), &main)),
+          turnOrder(new forms::TurnOrder(main.roster(), main.turnTracker(), &main)),
           players(new forms::PlayerView(main.roster(), main.turnTracker(), &main)),
           share(sharing(main)), withCaptions{{&main, "Tavrix"},
                                              {&character, "Add new character"},
