@@ -26,7 +26,7 @@ forms::TurnOrder* TForm1::turnOrder() const
 void TForm1::TurnOrderClick()
 {
     ui::showOneWindow(turnOrder_, [this] {
-        auto* turns = new forms::TurnOrder(*turnTracker_, this);
+        auto* turns = new forms::TurnOrder(*roster_, *turnTracker_, this);
         shareCommandsWith(turns);
         return turns;
     });

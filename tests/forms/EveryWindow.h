@@ -30,7 +30,7 @@ public:
         : character(&main, main.ADOConnection1, main.ADOTable1), npcs(&main, main.ADOConnection1),
           item(&main, main.DataSource3), dice(new forms::TForm12(&main)),
           about(new forms::TAboutBox(&main)),
-          turnOrder(new forms::TurnOrder(main.turnTracker(), &main)),
+          turnOrder(new forms::TurnOrder(main.roster(), main.turnTracker(), &main)),
           players(new forms::PlayerView(main.roster(), main.turnTracker(), &main)),
           share(sharing(main)), characters(main.turnTracker().characters()),
           addEffect(&main, characters, characters.all().front().id, std::nullopt),
