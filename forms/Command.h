@@ -6,7 +6,7 @@ namespace forms {
 
 // Where a command stands in the roster's context menu: the groups follow one another in this
 // order, a line between each two.
-enum class RosterMenu { None, History, Windows };
+enum class RosterMenu { None, History, Encounter, Windows };
 
 // One command of the main window, declared once. The action made from it runs the handler; the
 // button of the layout that it names runs the action, keeping its own caption and look; its keys

@@ -97,6 +97,7 @@ public:
     actions::Characters characters() const;
     // The die the program rolls with (NPCs' saves, recharges, initiative); a test's is seeded.
     void setDice(actions::RollDie roll) { roll_ = std::move(roll); }
+    const actions::RollDie& dice() const { return roll_; }
 
     // Each of these is one step of the history, named and logged; an error (the message the
     // master reads) changes nothing. The effect's ID and when it was added are the tracker's.
@@ -157,6 +158,7 @@ public:
         std::vector<std::int64_t> deletes; // records deleted with their items
         std::string text;                  // the log's words after the step's name
         bool asksSaves = false;            // a turn ended: players' saves may be due
+        std::string rules; // what the rules did at a turn's start and end, for the windows
     };
 
     // Where the master stood before an action: the record under the roster's cursor, the

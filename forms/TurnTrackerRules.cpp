@@ -18,6 +18,7 @@
 #include "store/Error.h"
 #include "store/History.h"
 #include "store/HistoryStep.h"
+#include "store/Query.h"
 #include "store/Transaction.h"
 #include "ui/DataSource.h"
 
@@ -175,7 +176,7 @@ void TurnTracker::runStep(const std::string& name, const Rules& rules)
     }
     followEncounter(next != before);
     showCurrent();
-    emit happened(QString::fromStdString(text));
+    emit happened(QString::fromStdString(outcome.rules.empty() ? text : outcome.rules));
     if (outcome.asksSaves && !dueSaves().empty()) emit savesDue();
 }
 
@@ -184,7 +185,14 @@ void TurnTracker::deleteRecord(std::int64_t id)
     const int recNo = recNoOf(id);
     if (recNo < 0) return;
     dataset()->moveTo(recNo);
+    const std::string name = dataset()->fieldByName("Name").value().toString();
     dataset()->deleteRecord();
+    // Items belong to a name: they go with the last character of that name.
+    for (const actions::Character& c : roster_.records())
+        if (c.name == name) return;
+    store::Query(connection_, "DELETE FROM Inventory WHERE Name = ?")
+        .bind(1, std::string_view(name))
+        .run();
 }
 
 namespace {
@@ -198,10 +206,8 @@ TurnTracker::Outcome outcomeOf(const actions::TurnStep& step, const std::string&
     for (const actions::TurnStart& start : step.starts)
         if (start.damage != 0 || start.healing != 0)
             outcome.writes.push_back({start.character, start.damage, start.healing});
-    std::vector<std::string> lines{turnName};
-    for (const std::string& line : step.log())
-        lines.push_back(line);
-    outcome.text = joined(lines, ". ");
+    outcome.rules = joined(step.log(), ". ");
+    outcome.text = joined({turnName, outcome.rules}, ". ");
     return outcome;
 }
 

@@ -123,6 +123,11 @@ public:
     // Turns and rounds: the turn order window, Next Turn.
     void TurnOrderClick();
     void NextTurnClick();
+    void AddEffectClick();
+    void AddRechargePowerClick();
+    void RollInitiativeClick();
+    void AnswerSavesClick();
+    void ClearFallenNpcsClick();
     forms::TurnOrder* turnOrder() const; // the one turn order window, once opened
     forms::TurnTracker& turnTracker() const { return *turnTracker_; }
     // The roster as the encounter's windows read it.
@@ -165,6 +170,8 @@ private:
     forms::EncounterLog* newEncounterLog();
     void setUpTurns();
     void restInEncounter(bool extended); // the current character's rest, in the encounter
+    void addEffectOn(std::int64_t target);
+    void connectTurnOrder(forms::TurnOrder* turns); // its dialogs are the main window's
 
     std::string executableFileName_;
     std::unique_ptr<Ui::TForm1> ui_;

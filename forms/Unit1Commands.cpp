@@ -91,6 +91,17 @@ const Command commands[] = {
     {"ShareWithTable", "Share with the Table...", "Ctrl+Shift+S", nullptr,
      &TForm1::ShareWithTableClick, nullptr, RosterMenu::Windows, true},
     {"NextTurn", "Next Turn", "Ctrl+N", nullptr, &TForm1::NextTurnClick, nullptr},
+    // The encounter's rules; the turn tracker records each as a step of its own.
+    {"AddEffect", "Add Effect...", "Ctrl+E", nullptr, &TForm1::AddEffectClick, nullptr,
+     RosterMenu::Encounter},
+    {"AddRechargePower", "Add Recharge Power...", "", nullptr, &TForm1::AddRechargePowerClick,
+     nullptr, RosterMenu::Encounter},
+    {"RollInitiative", "Roll Initiative...", "", nullptr, &TForm1::RollInitiativeClick, nullptr,
+     RosterMenu::Encounter},
+    {"AnswerSaves", "Answer Saves...", "", nullptr, &TForm1::AnswerSavesClick, nullptr,
+     RosterMenu::Encounter},
+    {"ClearFallenNpcs", "Clear Fallen NPCs", "", nullptr, &TForm1::ClearFallenNpcsClick, nullptr,
+     RosterMenu::Encounter},
 };
 
 std::string textOf(store::Dataset& dataset, const char* field)
@@ -134,7 +145,7 @@ void TForm1::setUpCommands()
     // The roster's context menu: its groups of commands, a line between each two.
     HistoryMenu = new QMenu(this);
     HistoryMenu->setObjectName(QStringLiteral("HistoryMenu"));
-    for (RosterMenu group : {RosterMenu::History, RosterMenu::Windows}) {
+    for (RosterMenu group : {RosterMenu::History, RosterMenu::Encounter, RosterMenu::Windows}) {
         if (!HistoryMenu->isEmpty()) HistoryMenu->addSeparator();
         for (const Command& c : commands)
             if (c.menu == group) HistoryMenu->addAction(command(c.name));

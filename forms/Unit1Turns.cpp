@@ -28,6 +28,7 @@ void TForm1::TurnOrderClick()
     ui::showOneWindow(turnOrder_, [this] {
         auto* turns = new forms::TurnOrder(*roster_, *turnTracker_, this);
         shareCommandsWith(turns);
+        connectTurnOrder(turns);
         return turns;
     });
 }

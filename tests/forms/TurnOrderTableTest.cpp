@@ -6,15 +6,19 @@
 
 #include "forms/TurnTracker.h"
 #include "forms/Unit1.h"
+#include "store/Error.h"
 #include "store/History.h"
 #include "tests/forms/MainWindowFixture.h"
 #include "tests/support/RealMessageBoxes.h"
+#include "ui/ModalDialogs.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTreeWidget>
 
@@ -382,13 +386,23 @@ TEST_F(TurnOrderTable, DelayAndActNow)
     ASSERT_EQ(window->turnTracker().currentTurn()->name, "Goblin.1");
     QTest::mouseClick(button(turns, "DelayButton"), Qt::LeftButton);
     EXPECT_EQ(section(turns, "Delaying"), (std::vector<std::string>{"Goblin.1"}));
-    EXPECT_EQ(std::count(order(turns).begin(), order(turns).end(), "Goblin.1"), 0);
+    const std::vector<std::string> left = order(turns);
+    EXPECT_EQ(std::count(left.begin(), left.end(), "Goblin.1"), 0);
     EXPECT_FALSE(button(turns, "ActNowButton")->isEnabled());
+    // Between two goblins of one Initiative no Initiative can put it: the rules refuse, and
+    // nothing changes.
+    EXPECT_THROW(window->turnTracker().actNow(id("Goblin.1")), store::Error);
+    EXPECT_EQ(section(turns, "Delaying"), (std::vector<std::string>{"Goblin.1"}));
+    QTest::mouseClick(turns->NextButton(), Qt::LeftButton); // Goblin.3, before Eamon's 14
+    ASSERT_EQ(window->turnTracker().currentTurn()->name, "Goblin.3");
     turns->OrderTree()->setCurrentItem(turns->itemOf(id("Goblin.1")));
     EXPECT_TRUE(button(turns, "ActNowButton")->isEnabled());
     QTest::mouseClick(button(turns, "ActNowButton"), Qt::LeftButton);
     EXPECT_TRUE(section(turns, "Delaying").empty());
     EXPECT_EQ(window->turnTracker().currentTurn()->name, "Goblin.1");
+    const double initiative = std::stod(row("Initiative", "Goblin.1"));
+    EXPECT_GT(initiative, 14); // just above Eamon, who comes next
+    EXPECT_LT(initiative, 15);
     EXPECT_EQ(turns->OrderTree()->currentItem()->text(0).toStdString().substr(0, 3), "►");
 }
 
@@ -402,6 +416,13 @@ TEST_F(TurnOrderTable, TheButtonsAskForTheEncountersDialogs)
     QSignalSpy roll(turns, &forms::TurnOrder::rollInitiativeRequested);
     QSignalSpy saves(turns, &forms::TurnOrder::answerSavesRequested);
     QSignalSpy fallen(turns, &forms::TurnOrder::clearFallenNpcsRequested);
+    // The main window answers each with its dialog, which the master here cancels.
+    QStringList dialogs;
+    ui::installModalRunner([&](QDialog& dialog) {
+        dialogs << dialog.windowTitle();
+        return int(QDialog::Rejected);
+    });
+    const auto restore = qScopeGuard([] { ui::installModalRunner({}); });
     // Before a turn is taken and with nothing chosen, there is no one to add an effect on.
     EXPECT_FALSE(button(turns, "AddEffectButton")->isEnabled());
     QTest::mouseClick(turns->NextButton(), Qt::LeftButton); // Brynn
@@ -423,6 +444,8 @@ TEST_F(TurnOrderTable, TheButtonsAskForTheEncountersDialogs)
     EXPECT_EQ(roll.count(), 1);
     EXPECT_EQ(saves.count(), 1);
     EXPECT_EQ(fallen.count(), 1);
+    EXPECT_EQ(dialogs,
+              (QStringList{"Add Effect", "Add Effect", "Roll Initiative", "Saving Throws"}));
     // The buttons tell assistive technology their captions.
     EXPECT_EQ(QAccessible::queryAccessibleInterface(button(turns, "AnswerSavesButton"))
                   ->text(QAccessible::Name),

@@ -69,10 +69,13 @@ TEST_F(MainWindowCommands, TheRostersMenuIsMadeOfTheCommands)
                                       : item->objectName() + " " + item->text() + " " +
                                             item->shortcut().toString());
     EXPECT_EQ(items,
-              (QStringList{"Undo Undo Ctrl+Z", "Redo Redo Ctrl+Y", "-",
-                           "EncounterLog Encounter Log... Ctrl+L", "TurnOrder Turn Order... Ctrl+T",
-                           "PlayerView Player View... Ctrl+Shift+P",
-                           "ShareWithTable Share with the Table... Ctrl+Shift+S"}));
+              (QStringList{
+                  "Undo Undo Ctrl+Z", "Redo Redo Ctrl+Y", "-", "AddEffect Add Effect... Ctrl+E",
+                  "AddRechargePower Add Recharge Power... ", "RollInitiative Roll Initiative... ",
+                  "AnswerSaves Answer Saves... ", "ClearFallenNpcs Clear Fallen NPCs ", "-",
+                  "EncounterLog Encounter Log... Ctrl+L", "TurnOrder Turn Order... Ctrl+T",
+                  "PlayerView Player View... Ctrl+Shift+P",
+                  "ShareWithTable Share with the Table... Ctrl+Shift+S"}));
     EXPECT_EQ(window->command("Redo")->shortcuts(),
               (QList<QKeySequence>{QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}));
 }
@@ -117,6 +120,8 @@ TEST_F(MainWindowCommands, EveryWindowOfTheProgramAnswersTheProgramsKeys)
     for (const auto& w : windows) {
         SCOPED_TRACE(w.label);
         start();
+        // The party file keeps the last window's fight: each begins one of its own.
+        window->turnTracker().newEncounter();
         window->activateWindow();
         QWidget* other = w.open();
         ASSERT_NE(other, nullptr);
