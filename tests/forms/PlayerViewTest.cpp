@@ -116,7 +116,10 @@ protected:
                {"Blinded", "Dazed", "Dominated", "Dying", "Helpless", "Immobilized", "Marked",
                 "Petrified", "Prone", "Restrained", "Slowed", "Stunned", "Surprised", "Unconscious",
                 "Weakened"});
-        party.character("Wisp").hp(12, 12).with("PC", nullptr);
+        ticked(party.character("Wisp").hp(12, 12).with("PC", nullptr),
+               {"Blinded", "Dazed", "Dominated", "Dying", "Helpless", "Immobilized", "Marked",
+                "Petrified", "Prone", "Restrained", "Slowed", "Stunned", "Surprised", "Unconscious",
+                "Weakened"});
         return party;
     }
 };
@@ -140,10 +143,11 @@ TEST_F(PlayerViewTexts, PlayerCharactersShowTheirHitPointsAndNpcsOnlyHowTheyStan
         {"Imp.1", "Imp.1: Healthy"},
         {"Imp.2", "Imp.2: Bloodied"},
         {"Odd", "Odd: Down"}, // -1 of -5: 0 or below is down, whatever the maximum
-        {"Ghost", "Ghost: Down; Blinded, Dazed, Dominated, Dying, Helpless, Immobilized, Marked, "
-                  "Petrified, Prone, Restrained, Slowed, Stunned, Surprised, Unconscious, "
-                  "Weakened"},
-        {"Wisp", "Wisp: Healthy"},
+        // An NPC that is down shows that alone, whatever is ticked.
+        {"Ghost", "Ghost: Down"},
+        {"Wisp", "Wisp: Healthy; Blinded, Dazed, Dominated, Dying, Helpless, Immobilized, Marked, "
+                 "Petrified, Prone, Restrained, Slowed, Stunned, Surprised, Unconscious, "
+                 "Weakened"},
     };
     ASSERT_EQ(view->entries().size(), std::size(cases));
     for (const auto& c : cases) {
@@ -217,13 +221,13 @@ TEST_F(PlayerViewWindow, FollowsAnApplyAndItsUndoWithoutBeingTouched)
     selectRow(2); // Goblin.1
     type("Edit1", "8");
     click("Button5");
-    EXPECT_EQ(shown(view, "Goblin.1"), "Goblin.1: Down; Dying");
+    EXPECT_EQ(shown(view, "Goblin.1"), "Goblin.1: Down"); // Dying ticked, not shown
     type("Edit2", "12");
     click("Button5");
     EXPECT_EQ(shown(view, "Goblin.1"), "Goblin.1: Healthy"); // healing ends dying
 
     undo();
-    EXPECT_EQ(shown(view, "Goblin.1"), "Goblin.1: Down; Dying");
+    EXPECT_EQ(shown(view, "Goblin.1"), "Goblin.1: Down");
     undo();
     EXPECT_EQ(shown(view, "Goblin.1"), "Goblin.1: Bloodied");
     undo();
@@ -528,7 +532,7 @@ protected:
                              : 20,
                     20)
                 .initiative(12)
-                .with("Prone", i <= 2);
+                .with("Prone", i <= 2 || i == 9 || i == 10); // the fallen's are not shown
         for (int i = 1; i <= 64; ++i)
             party.npc("Rat." + std::to_string(i)).hp(4, 4).initiative(-i);
         return party;
@@ -624,7 +628,8 @@ TEST_F(PlayerViewHorde, GroupedMonstersAreOneEntryMarkedOnce)
     EXPECT_EQ(view->entries()[4].statusText(), "Down");
     window->turnTracker().setGrouping(false);
     EXPECT_EQ(view->entries().size(), 108u);
-    EXPECT_EQ(shown(view, "Orc.1"), "Orc.1: Down; Prone; current turn");
+    EXPECT_EQ(shown(view, "Orc.1"), "Orc.1: Down; current turn");
+    EXPECT_EQ(shown(view, "Orc.9"), "Orc.9: Down");
 }
 
 // The scroll bar of a long encounter is drawn in the view's dark colours, not as a light bar
