@@ -119,21 +119,23 @@ std::string rechargeWords(const RechargePower& power)
            (power.used ? " (used)" : "");
 }
 
-std::vector<std::string> turnOrderNotes(const Encounter& encounter, std::int64_t character,
-                                        const Characters& characters)
+std::vector<std::string> deathSaveNotes(const Encounter& encounter, std::int64_t character)
 {
     std::vector<std::string> notes;
     const auto saves = encounter.deathSaves.find(character);
-    if (saves != encounter.deathSaves.end()) {
-        if (saves->second.dead)
-            notes.emplace_back("dead");
-        else {
-            if (saves->second.failures > 0)
-                notes.push_back(std::to_string(saves->second.failures) + " death save failure" +
-                                (saves->second.failures == 1 ? "" : "s"));
-            if (saves->second.due) notes.emplace_back("death save due");
-        }
-    }
+    if (saves == encounter.deathSaves.end()) return notes;
+    if (saves->second.dead) return {"dead"};
+    if (saves->second.failures > 0)
+        notes.push_back(std::to_string(saves->second.failures) + " death save failure" +
+                        (saves->second.failures == 1 ? "" : "s"));
+    if (saves->second.due) notes.emplace_back("death save due");
+    return notes;
+}
+
+std::vector<std::string> turnOrderNotes(const Encounter& encounter, std::int64_t character,
+                                        const Characters& characters)
+{
+    std::vector<std::string> notes = deathSaveNotes(encounter, character);
     for (const Effect& effect : encounter.effects)
         if (effect.target == character) notes.push_back(turnOrderWords(effect, characters));
     for (const RechargePower& power : encounter.rechargePowers)

@@ -29,6 +29,10 @@ std::string playerViewWords(const Effect& effect, const Characters& characters);
 // "Fire breath, recharge 5", with " (used)" while used.
 std::string rechargeWords(const RechargePower& power);
 
+// A character's death saves in words: "dead", or "2 death save failures" and "death save due";
+// nothing for none.
+std::vector<std::string> deathSaveNotes(const Encounter& encounter, std::int64_t character);
+
 // Everything the master's turn order shows for one character besides its numbers: "dead", or
 // its death saves ("2 death save failures", "death save due"), then each effect on it, then its
 // recharge powers.

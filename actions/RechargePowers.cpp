@@ -19,16 +19,22 @@ RechargePower& powerWithId(Encounter& encounter, std::int64_t id)
 
 } // namespace
 
-RechargePower addRechargePower(Encounter& encounter, const Characters& characters,
-                               std::int64_t owner, const std::string& name, int rechargeOn)
+void checkRechargePower(std::string_view name, int rechargeOn)
 {
-    if (!characters.find(owner)) throw store::Error("The power's owner is not in the roster");
     const std::string_view trimmed = wording::trimmed(name);
     if (trimmed.empty()) throw store::Error("A recharge power needs a name");
     if (wording::characterCount(trimmed) > effectTextLimit)
         throw store::Error("A recharge power's name may be at most 255 characters long");
     if (rechargeOn < 1 || rechargeOn > 6)
         throw store::Error("A power recharges on a number from 1 to 6");
+}
+
+RechargePower addRechargePower(Encounter& encounter, const Characters& characters,
+                               std::int64_t owner, const std::string& name, int rechargeOn)
+{
+    if (!characters.find(owner)) throw store::Error("The power's owner is not in the roster");
+    checkRechargePower(name, rechargeOn);
+    const std::string_view trimmed = wording::trimmed(name);
     RechargePower power{encounter.newRechargePowerId(), owner, std::string(trimmed), rechargeOn,
                         false};
     encounter.rechargePowers.push_back(power);

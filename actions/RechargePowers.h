@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace actions {
@@ -24,8 +25,12 @@ struct RechargeRoll {
     friend bool operator==(const RechargeRoll&, const RechargeRoll&) = default;
 };
 
-// Adds a power, not yet used, to a character of the roster and returns it. Refuses an empty
-// name, a name over 255 characters, and a recharge number outside 1 to 6.
+// Refuses, with the message the master reads, an empty name, a name over 255 characters, and a
+// recharge number outside 1 to 6.
+void checkRechargePower(std::string_view name, int rechargeOn);
+
+// Adds a power, not yet used, to a character of the roster and returns it. Refuses what
+// checkRechargePower refuses.
 RechargePower addRechargePower(Encounter& encounter, const Characters& characters,
                                std::int64_t owner, const std::string& name, int rechargeOn);
 

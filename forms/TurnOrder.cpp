@@ -3,45 +3,118 @@
 #include "ui_TurnOrder.h"
 
 #include "forms/HealthColours.h"
+#include "forms/InitiativeDelegate.h"
+#include "forms/Roster.h"
 #include "forms/TurnTracker.h"
+#include "store/Error.h"
+#include "store/WholeNumber.h"
 #include "ui/ErrorHandler.h"
 #include "ui/WindowFont.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLayout>
-#include <QListWidget>
+#include <QTreeWidget>
+
+#include <algorithm>
 
 namespace forms {
 
 namespace {
 
-QString lineOf(const actions::Turn& turn)
+using Kind = TurnOrderRow::Kind;
+
+Kind kindOf(const QTreeWidgetItem* item)
 {
-    QString line =
-        (turn.current ? QStringLiteral("\u25BA ") : QString()) + QString::fromStdString(turn.name);
-    if (turn.down)
-        line += QStringLiteral(" \u2013 down");
-    else if (turn.downCount > 0)
-        line += QStringLiteral(" \u2013 %1 of %2 down").arg(turn.downCount).arg(turn.ids.size());
-    return line;
+    return static_cast<Kind>(item->data(TurnOrder::NameColumn, TurnOrder::KindRole).toInt());
 }
 
-// What assistive technology reads for a line: the marker said in words.
-QString spokenLineOf(const actions::Turn& turn)
+std::int64_t idOf(const QTreeWidgetItem* item)
 {
-    QString line = QString::fromStdString(turn.name);
-    if (turn.current) line += QStringLiteral(", current turn");
-    if (turn.down)
-        line += QStringLiteral(", down");
-    else if (turn.downCount > 0)
-        line += QStringLiteral(", %1 of %2 down").arg(turn.downCount).arg(turn.ids.size());
-    return line;
+    return item->data(TurnOrder::NameColumn, TurnOrder::IdRole).toLongLong();
+}
+
+bool spansTheRow(Kind kind)
+{
+    return kind != Kind::Character && kind != Kind::Batch;
+}
+
+// Everything of a row but its children.
+bool sameOwn(const TurnOrderRow& a, const TurnOrderRow& b)
+{
+    return a.kind == b.kind && a.id == b.id && a.name == b.name && a.initiative == b.initiative &&
+           a.hitPoints == b.hitPoints && a.temporary == b.temporary && a.spoken == b.spoken &&
+           a.current == b.current && a.down == b.down && a.saveDue == b.saveDue;
+}
+
+void writeOwn(QTreeWidgetItem* item, const TurnOrderRow& row)
+{
+    item->setText(TurnOrder::NameColumn, row.name);
+    item->setData(TurnOrder::NameColumn, TurnOrder::KindRole, static_cast<int>(row.kind));
+    item->setData(TurnOrder::NameColumn, TurnOrder::IdRole, QVariant::fromValue(row.id));
+    item->setData(TurnOrder::NameColumn, Qt::AccessibleTextRole, row.spoken);
+    const bool numbers = !spansTheRow(row.kind);
+    const struct {
+        int column;
+        const QString& text;
+        const char* spoken;
+    } cells[] = {{TurnOrder::InitiativeColumn, row.initiative, "Initiative %1"},
+                 {TurnOrder::HitPointsColumn, row.hitPoints, "Hit points %1"},
+                 {TurnOrder::TemporaryColumn, row.temporary, "Temporary hit points %1"}};
+    for (const auto& cell : cells) {
+        item->setText(cell.column, numbers ? cell.text : QString());
+        item->setData(cell.column, Qt::AccessibleTextRole,
+                      numbers && !cell.text.isEmpty()
+                          ? QString::fromLatin1(cell.spoken).arg(cell.text)
+                          : QString());
+    }
+    // Effects may be longer than the table is wide: the whole of it on the pointer.
+    item->setToolTip(TurnOrder::NameColumn, spansTheRow(row.kind) ? row.name : QString());
+    Qt::ItemFlags flags = Qt::ItemIsEnabled;
+    if (row.kind != Kind::Section) flags |= Qt::ItemIsSelectable;
+    if (row.kind == Kind::Character) flags |= Qt::ItemIsEditable;
+    item->setFlags(flags);
+    for (int column = TurnOrder::NameColumn; column <= TurnOrder::TemporaryColumn; ++column) {
+        QFont font = item->treeWidget() ? item->treeWidget()->font() : QFont();
+        font.setBold(row.current || row.kind == Kind::Section);
+        item->setFont(column, font);
+        // The fallen as in the roster.
+        item->setBackground(column,
+                            row.down ? QBrush(rosterRowColour(actions::Health::Down)) : QBrush());
+        item->setForeground(column, row.down ? QBrush(Qt::black) : QBrush());
+    }
+}
+
+// Makes the item show the row, writing only what differs from what it showed (`was`, or
+// nothing for an item new or reused for another row).
+void write(QTreeWidgetItem* item, const TurnOrderRow& row, const TurnOrderRow* was)
+{
+    if (was && *was == row) return;
+    if (!was || !sameOwn(*was, row)) {
+        writeOwn(item, row);
+        item->setFirstColumnSpanned(spansTheRow(row.kind));
+    }
+    const int count = static_cast<int>(row.children.size());
+    while (item->childCount() > count)
+        delete item->takeChild(item->childCount() - 1);
+    const int kept = item->childCount();
+    QList<QTreeWidgetItem*> added;
+    for (int i = kept; i < count; ++i)
+        added << new QTreeWidgetItem;
+    item->addChildren(added);
+    for (int i = 0; i < count; ++i) {
+        const auto place = static_cast<std::size_t>(i);
+        const bool wasThere = was && i < kept && place < was->children.size();
+        write(item->child(i), row.children[place], wasThere ? &was->children[place] : nullptr);
+        if (i >= kept) item->child(i)->setExpanded(true);
+    }
 }
 
 } // namespace
 
-TurnOrder::TurnOrder(TurnTracker& tracker, QWidget* owner)
-    : QWidget(owner, Qt::Window), tracker_(tracker), ui_(std::make_unique<Ui::TurnOrder>())
+TurnOrder::TurnOrder(Roster& roster, TurnTracker& tracker, QWidget* owner)
+    : QWidget(owner, Qt::Window), roster_(roster), tracker_(tracker),
+      ui_(std::make_unique<Ui::TurnOrder>())
 {
     setFont(ui::windowFont());
     ui_->setupUi(this);
@@ -53,12 +126,57 @@ TurnOrder::TurnOrder(TurnTracker& tracker, QWidget* owner)
         {ui_->PreviousButton, &TurnOrder::PreviousButtonClick},
         {ui_->NewEncounterButton, &TurnOrder::NewEncounterButtonClick},
         {ui_->GroupCheckBox, &TurnOrder::GroupCheckBoxClick},
+        {ui_->DelayButton, &TurnOrder::DelayButtonClick},
+        {ui_->ActNowButton, &TurnOrder::ActNowButtonClick},
+        {ui_->AddEffectButton, &TurnOrder::AddEffectButtonClick},
+        {ui_->RollInitiativeButton, &TurnOrder::RollInitiativeButtonClick},
+        {ui_->AnswerSavesButton, &TurnOrder::AnswerSavesButtonClick},
+        {ui_->ClearFallenNpcsButton, &TurnOrder::ClearFallenNpcsButtonClick},
     };
     for (const auto& c : clicks)
         connect(c.control, &QAbstractButton::clicked, this,
                 ui::guarded([this, h = c.handler](bool) { (this->*h)(); }));
-    connect(&tracker_, &TurnTracker::changed, this, [this] { follow(); });
+
+    QTreeWidget* tree = ui_->OrderTree;
+    // The numbers' columns as wide as their headings or their widest numbers; the names and
+    // effects take the rest.
+    QHeaderView* header = tree->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
+    const QFontMetrics numbers(tree->font());
+    const QFontMetrics headings(header->font());
+    const int margin =
+        2 * tree->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 16;
+    for (const auto& [column, widest] :
+         {std::pair{InitiativeColumn, "-99"}, std::pair{HitPointsColumn, "-999/9999"},
+          std::pair{TemporaryColumn, "999"}}) {
+        header->setSectionResizeMode(column, QHeaderView::Interactive);
+        header->resizeSection(column,
+                              std::max(headings.horizontalAdvance(tree->headerItem()->text(column)),
+                                       numbers.horizontalAdvance(QString::fromLatin1(widest))) +
+                                  margin);
+    }
+    tree->setItemDelegate(new InitiativeDelegate(
+        [](const QModelIndex& index) {
+            return index.column() == InitiativeColumn &&
+                   static_cast<Kind>(index.siblingAtColumn(NameColumn).data(KindRole).toInt()) ==
+                       Kind::Character;
+        },
+        [this](const QModelIndex& index, const QString& text) { typeInitiative(index, text); },
+        tree));
+    tree->installEventFilter(this);
+    connect(tree, &QTreeWidget::currentItemChanged, this, [this] { enableButtons(); });
+
+    // A change of the order or the encounter comes from the tracker; an action changes the
+    // current record a field at a time, and that record's rows alone are written again.
+    connect(&tracker_, &TurnTracker::changed, this, ui::guarded([this] { follow(); }));
+    connect(&roster_, &Roster::reset, this, ui::guarded([this] { follow(); }));
+    connect(&roster_, &Roster::recordChanged, this,
+            ui::guarded([this](int row) { followRecord(row); }));
+    connect(&tracker_, &TurnTracker::happened, this,
+            [this](const QString& text) { showHappened(text); });
     ui_->GroupCheckBox->setChecked(tracker_.grouping());
+    showHappened(QString());
     follow();
     // Laid out at once, not at the first show, so that the controls have their places even
     // before the window is seen.
@@ -79,9 +197,19 @@ QLabel* TurnOrder::StartLabel() const
     return ui_->StartLabel;
 }
 
-QListWidget* TurnOrder::OrderList() const
+QLabel* TurnOrder::HappenedLabel() const
 {
-    return ui_->OrderList;
+    return ui_->HappenedLabel;
+}
+
+QLabel* TurnOrder::KeepLabel() const
+{
+    return ui_->KeepLabel;
+}
+
+QTreeWidget* TurnOrder::OrderTree() const
+{
+    return ui_->OrderTree;
 }
 
 QPushButton* TurnOrder::NextButton() const
@@ -92,6 +220,12 @@ QPushButton* TurnOrder::NextButton() const
 QCheckBox* TurnOrder::GroupCheckBox() const
 {
     return ui_->GroupCheckBox;
+}
+
+QTreeWidgetItem* TurnOrder::itemOf(std::int64_t character) const
+{
+    const auto place = places_.find(character);
+    return place == places_.end() ? nullptr : place->second.item;
 }
 
 void TurnOrder::NextButtonClick()
@@ -114,47 +248,293 @@ void TurnOrder::GroupCheckBoxClick()
     tracker_.setGrouping(ui_->GroupCheckBox->isChecked());
 }
 
+void TurnOrder::DelayButtonClick()
+{
+    tracker_.delayTurn();
+}
+
+void TurnOrder::ActNowButtonClick()
+{
+    const std::optional<std::int64_t> chosen = selectedCharacter();
+    if (!chosen || !tracker_.encounter().isDelayed(*chosen))
+        throw store::Error("Choose a delaying character in the turn order to act now");
+    tracker_.actNow(*chosen);
+}
+
+void TurnOrder::AddEffectButtonClick()
+{
+    const std::optional<std::int64_t> target =
+        selectedCharacter() ? selectedCharacter() : currentCharacter();
+    if (!target) throw store::Error("Choose the character in the turn order to add an effect on");
+    emit addEffectRequested(*target);
+}
+
+void TurnOrder::RollInitiativeButtonClick()
+{
+    emit rollInitiativeRequested();
+}
+
+void TurnOrder::AnswerSavesButtonClick()
+{
+    emit answerSavesRequested();
+}
+
+void TurnOrder::ClearFallenNpcsButtonClick()
+{
+    emit clearFallenNpcsRequested();
+}
+
+void TurnOrder::DeleteKeyPress()
+{
+    const QTreeWidgetItem* item = ui_->OrderTree->currentItem();
+    if (!item) return;
+    if (kindOf(item) == Kind::Effect)
+        tracker_.removeEffect(idOf(item));
+    else if (kindOf(item) == Kind::Power)
+        tracker_.removeRechargePower(idOf(item));
+}
+
+void TurnOrder::SpaceKeyPress()
+{
+    const QTreeWidgetItem* item = ui_->OrderTree->currentItem();
+    if (!item || kindOf(item) != Kind::Power) return;
+    const std::int64_t id = idOf(item);
+    const auto& powers = tracker_.encounter().rechargePowers;
+    const auto power = std::find_if(powers.begin(), powers.end(),
+                                    [id](const actions::RechargePower& p) { return p.id == id; });
+    if (power != powers.end()) tracker_.setRechargePowerUsed(id, !power->used);
+}
+
+std::optional<std::int64_t> TurnOrder::selectedCharacter() const
+{
+    const QTreeWidgetItem* item = ui_->OrderTree->currentItem();
+    if (!item || !item->isSelected()) return std::nullopt;
+    while (item && kindOf(item) != Kind::Character && kindOf(item) != Kind::Batch)
+        item = item->parent();
+    if (!item) return std::nullopt;
+    // A batch's effects are each its members': the leader stands for it.
+    if (kindOf(item) == Kind::Batch) item = item->child(0);
+    return item ? std::optional(idOf(item)) : std::nullopt;
+}
+
+std::optional<std::int64_t> TurnOrder::currentCharacter() const
+{
+    const actions::Turn* current = tracker_.currentTurn();
+    return current ? std::optional(current->ids.front()) : std::nullopt;
+}
+
+void TurnOrder::typeInitiative(const QModelIndex& index, const QString& text)
+{
+    const std::int64_t id = index.siblingAtColumn(NameColumn).data(IdRole).toLongLong();
+    const std::optional<std::int32_t> initiative =
+        store::parseWholeNumber(text.trimmed().toStdString());
+    if (!initiative)
+        throw store::Error("'" + text.toStdString() +
+                           "' is no initiative: type a whole number, as 14 or -1");
+    tracker_.setInitiative(id, *initiative);
+}
+
+void TurnOrder::showHappened(const QString& text)
+{
+    ui_->HappenedLabel->setText(text);
+    ui_->HappenedLabel->setVisible(!text.isEmpty());
+}
+
 void TurnOrder::follow()
 {
     ui_->RoundLabel->setText(tracker_.roundText());
     // Until the master begins, no turn is marked: the order shows who would come first.
     ui_->StartLabel->setVisible(!tracker_.begun());
-    QListWidget* list = ui_->OrderList;
-    const auto& turns = tracker_.turns();
-    const int count = static_cast<int>(turns.size());
-    while (list->count() > count)
-        delete list->takeItem(list->count() - 1);
-    while (list->count() < count)
-        new QListWidgetItem(list);
-    // Only the lines that changed are written again: a turn moved on rewrites two.
-    int current = -1;
+    ui_->KeepLabel->setVisible(!tracker_.keepsEncounter());
+    if (ui_->GroupCheckBox->isChecked() != tracker_.grouping())
+        ui_->GroupCheckBox->setChecked(tracker_.grouping());
+
+    const std::optional<Choice> before = choice();
+    const TurnOrderRows rows(tracker_);
+    std::vector<Shown> now;
+    for (const actions::Turn& turn : tracker_.turns())
+        if (!rows.setApart(turn)) now.push_back({rows.turn(turn), turn, false});
+    if (TurnOrderRow delaying = rows.delaying(); !delaying.children.empty())
+        now.push_back({std::move(delaying), std::nullopt, true});
+    if (TurnOrderRow dead = rows.dead(); !dead.children.empty())
+        now.push_back({std::move(dead), std::nullopt, false});
+
+    // Only the rows that changed are written again: a turn moved on rewrites two.
+    QTreeWidget* tree = ui_->OrderTree;
+    const int count = static_cast<int>(now.size());
+    while (tree->topLevelItemCount() > count)
+        delete tree->takeTopLevelItem(tree->topLevelItemCount() - 1);
+    const int kept = tree->topLevelItemCount();
+    QList<QTreeWidgetItem*> added;
+    for (int i = kept; i < count; ++i)
+        added << new QTreeWidgetItem;
+    tree->addTopLevelItems(added);
     for (int i = 0; i < count; ++i) {
-        const actions::Turn& turn = turns[static_cast<std::size_t>(i)];
-        QListWidgetItem* item = list->item(i);
-        if (turn.current) current = i;
-        const QString line = lineOf(turn);
-        if (item->text() == line) continue;
-        item->setText(line);
-        item->setData(Qt::AccessibleTextRole, spokenLineOf(turn));
-        QFont font = list->font();
-        font.setBold(turn.current);
-        item->setFont(font);
-        if (turn.down)
-            item->setBackground(rosterRowColour(actions::Health::Down)); // as in the roster
-        else
-            item->setBackground(QBrush());
-        item->setForeground(turn.down ? QBrush(Qt::black) : QBrush());
+        const auto place = static_cast<std::size_t>(i);
+        write(tree->topLevelItem(i), now[place].row,
+              i < kept && place < shown_.size() ? &shown_[place].row : nullptr);
+        if (i >= kept) tree->topLevelItem(i)->setExpanded(true);
     }
-    if (current >= 0 && list->currentRow() != current) {
-        list->setCurrentRow(current);
-        list->scrollToItem(list->item(current));
+    shown_ = std::move(now);
+    placeRows();
+    showCurrent(before);
+    enableButtons();
+}
+
+void TurnOrder::followRecord(int row)
+{
+    const auto& records = roster_.records();
+    if (row < 0 || static_cast<std::size_t>(row) >= records.size()) return;
+    const auto place = places_.find(records[static_cast<std::size_t>(row)].id);
+    // A record not shown yet comes with the tracker's change.
+    if (place == places_.end()) return;
+    const auto top = static_cast<std::size_t>(place->second.top);
+    Shown& shown = shown_[top];
+    const TurnOrderRows rows(tracker_);
+    TurnOrderRow now = shown.turn       ? rows.turn(*shown.turn)
+                       : shown.delaying ? rows.delaying()
+                                        : rows.dead();
+    // Its characters are those shown: should they differ, the whole order is read again.
+    const auto sameCharacters = [](const TurnOrderRow& a, const TurnOrderRow& b) {
+        if (a.kind != b.kind || a.id != b.id || a.children.size() != b.children.size())
+            return false;
+        if (a.kind == Kind::Character) return true;
+        for (std::size_t i = 0; i < a.children.size(); ++i)
+            if (a.children[i].id != b.children[i].id) return false;
+        return true;
+    };
+    if (!sameCharacters(shown.row, now)) return follow();
+    write(ui_->OrderTree->topLevelItem(place->second.top), now, &shown.row);
+    shown.row = std::move(now);
+    enableButtons();
+}
+
+void TurnOrder::placeRows()
+{
+    places_.clear();
+    QTreeWidget* tree = ui_->OrderTree;
+    for (int top = 0; top < tree->topLevelItemCount(); ++top) {
+        QTreeWidgetItem* item = tree->topLevelItem(top);
+        if (kindOf(item) == Kind::Character) {
+            places_[idOf(item)] = {top, item};
+            continue;
+        }
+        // A batch's members and the characters of a section.
+        for (int i = 0; i < item->childCount(); ++i)
+            if (kindOf(item->child(i)) == Kind::Character)
+                places_[idOf(item->child(i))] = {top, item->child(i)};
     }
-    else if (current < 0) {
-        list->setCurrentRow(-1);
+}
+
+std::optional<TurnOrder::Choice> TurnOrder::choice() const
+{
+    const QTreeWidgetItem* item = ui_->OrderTree->currentItem();
+    if (!item) return std::nullopt;
+    Choice chosen;
+    chosen.kind = kindOf(item);
+    if (chosen.kind == Kind::Section) return std::nullopt;
+    if (chosen.kind != Kind::Character && chosen.kind != Kind::Batch) {
+        chosen.id = idOf(item);
+        chosen.words = item->text(NameColumn);
+        item = item->parent();
     }
-    ui_->NextButton->setEnabled(count > 0);
-    ui_->PreviousButton->setEnabled(tracker_.currentTurn() != nullptr &&
-                                    (tracker_.round() > 1 || current > 0));
+    chosen.batch = kindOf(item) == Kind::Batch;
+    if (chosen.batch) item = item->child(0);
+    if (!item) return std::nullopt;
+    chosen.character = idOf(item);
+    return chosen;
+}
+
+void TurnOrder::choose(const Choice& chosen)
+{
+    QTreeWidgetItem* item = itemOf(chosen.character);
+    if (!item) return;
+    if (chosen.batch) {
+        if (!item->parent() || kindOf(item->parent()) != Kind::Batch) return;
+        item = item->parent();
+    }
+    if (chosen.kind != Kind::Character && chosen.kind != Kind::Batch) {
+        QTreeWidgetItem* note = nullptr;
+        for (int i = 0; i < item->childCount() && !note; ++i) {
+            QTreeWidgetItem* child = item->child(i);
+            if (kindOf(child) == chosen.kind &&
+                (chosen.kind == Kind::Note ? child->text(NameColumn) == chosen.words
+                                           : idOf(child) == chosen.id))
+                note = child;
+        }
+        // A note gone (the effect removed) leaves the choice where the table put it.
+        if (!note) return;
+        item = note;
+    }
+    if (ui_->OrderTree->currentItem() != item) ui_->OrderTree->setCurrentItem(item);
+}
+
+void TurnOrder::showCurrent(const std::optional<Choice>& before)
+{
+    const std::optional<std::int64_t> current = currentCharacter();
+    QTreeWidget* tree = ui_->OrderTree;
+    if (current == shownCurrent_) {
+        // The turn stays: so does the master's choice, wherever its row went.
+        if (before) choose(*before);
+        return;
+    }
+    shownCurrent_ = current;
+    if (!current) {
+        tree->setCurrentItem(nullptr);
+        return;
+    }
+    QTreeWidgetItem* item = itemOf(*current);
+    // A batch's turn is its row, not its leader's.
+    if (item && item->parent() && kindOf(item->parent()) == Kind::Batch) item = item->parent();
+    if (!item) return;
+    tree->setCurrentItem(item);
+    tree->scrollToItem(item);
+}
+
+void TurnOrder::enableButtons()
+{
+    const bool any = !tracker_.turns().empty();
+    const actions::Turn* current = tracker_.currentTurn();
+    ui_->NextButton->setEnabled(any);
+    const std::optional<std::size_t> place = tracker_.order().currentPlace();
+    ui_->PreviousButton->setEnabled(current != nullptr &&
+                                    (tracker_.round() > 1 || (place && *place > 0)));
+    ui_->DelayButton->setEnabled(current != nullptr);
+    const std::optional<std::int64_t> chosen = selectedCharacter();
+    ui_->ActNowButton->setEnabled(chosen && tracker_.encounter().isDelayed(*chosen));
+    ui_->AddEffectButton->setEnabled(chosen || current);
+    ui_->RollInitiativeButton->setEnabled(!roster_.records().empty());
+    ui_->AnswerSavesButton->setEnabled(!tracker_.dueSaves().empty());
+    ui_->ClearFallenNpcsButton->setEnabled(!tracker_.fallenNpcs().empty());
+}
+
+bool TurnOrder::eventFilter(QObject* watched, QEvent* event)
+{
+    QTreeWidget* tree = ui_->OrderTree;
+    // While the initiative is typed, its editor has the focus and the keys.
+    if (watched != tree || event->type() != QEvent::KeyPress || !tree->hasFocus())
+        return QWidget::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    QTreeWidgetItem* item = tree->currentItem();
+    if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier && item &&
+        (kindOf(item) == Kind::Effect || kindOf(item) == Kind::Power)) {
+        ui::guarded([this] { DeleteKeyPress(); })();
+        return true;
+    }
+    if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier && item &&
+        kindOf(item) == Kind::Power) {
+        ui::guarded([this] { SpaceKeyPress(); })();
+        return true;
+    }
+    // A number typed on a character's row, or F2, opens its initiative, whichever cell of the
+    // row was current.
+    const QString text = key->text();
+    const bool number =
+        text.size() == 1 && (text[0].isDigit() || text[0] == u'-' || text[0] == u'+');
+    if ((number || key->key() == Qt::Key_F2) && item && kindOf(item) == Kind::Character &&
+        tree->currentColumn() != InitiativeColumn)
+        tree->setCurrentItem(item, InitiativeColumn);
+    return QWidget::eventFilter(watched, event);
 }
 
 void TurnOrder::keyPressEvent(QKeyEvent* event)

@@ -1,5 +1,6 @@
 #include "forms/TurnTracker.h"
 
+#include "actions/EncounterTurns.h"
 #include "forms/Roster.h"
 #include "store/Error.h"
 #include "store/History.h"
@@ -18,6 +19,8 @@ TurnTracker::TurnTracker(ui::DataSource& rosterSource, Roster& roster, store::Hi
     connect(&roster_, &Roster::reset, this, &TurnTracker::followAll);
     connect(&roster_, &Roster::recordChanged, this, &TurnTracker::followRecord);
     if (dataset() && dataset()->active()) order_.update(actions::combatantsOf(roster_.records()));
+    // Undoing or redoing a step puts back the encounter with it (see putBack); whatever else
+    // moved in the history leaves the encounter as the file holds it.
     publish();
 }
 
@@ -40,6 +43,7 @@ QString TurnTracker::roundText() const
 
 void TurnTracker::setGrouping(bool on)
 {
+    if (!read_) readEncounter(); // so that the file's grouping does not undo the master's
     order_.setGrouping(on);
     publish();
 }
@@ -48,7 +52,7 @@ void TurnTracker::followAll()
 {
     // A closed roster can be chosen from no more: the order stays as it was until it opens.
     if (!dataset() || !dataset()->active()) return;
-    order_.update(actions::combatantsOf(roster_.records()));
+    order_.update(actions::combatantsInOrder(characters(), kept_.encounter()));
     publish();
 }
 
@@ -57,7 +61,9 @@ void TurnTracker::followRecord(int row)
 {
     const actions::Combatant now = roster_.records()[static_cast<std::size_t>(row)].combatant();
     const std::vector<actions::Combatant>& known = order_.roster();
-    if (static_cast<std::size_t>(row) >= known.size()) return followAll();
+    // With characters delaying, the order's places are not the roster's rows.
+    if (!kept_.encounter().delayed.empty() || static_cast<std::size_t>(row) >= known.size())
+        return followAll();
     if (known[static_cast<std::size_t>(row)] == now) return;
     std::vector<actions::Combatant> roster = known;
     roster[static_cast<std::size_t>(row)] = now;
@@ -91,21 +97,6 @@ bool TurnTracker::withRecord(std::int64_t id, const std::function<void(store::Da
     return true;
 }
 
-void TurnTracker::nextTurn()
-{
-    take("Next Turn", &actions::TurnOrder::next);
-}
-
-void TurnTracker::previousTurn()
-{
-    take("Previous Turn", &actions::TurnOrder::previous);
-}
-
-void TurnTracker::newEncounter()
-{
-    take("New Encounter", &actions::TurnOrder::newEncounter);
-}
-
 TurnTracker::Standing TurnTracker::standing() const
 {
     Standing standing;
@@ -133,31 +124,6 @@ void TurnTracker::returnToTurn(const Standing& before)
     showCurrent();
 }
 
-void TurnTracker::take(const std::string& name, bool (actions::TurnOrder::*move)())
-{
-    // A turn taken while another action is being recorded could not be a step of its own.
-    if (history_.recording())
-        throw store::Error("An action is still being recorded; " + name + " was not taken");
-    const actions::TurnOrder::Position before = order_.position();
-    if (!(order_.*move)()) return;
-    showCurrentOrGoBack(before);
-    const actions::TurnOrder::Position after = order_.position();
-    const actions::Turn* current = order_.currentTurn();
-    history_.record(name,
-                    name + ": Round " + std::to_string(order_.round()) +
-                        (current ? ", " + current->name : std::string()),
-                    {[this, before] { goTo(before); }, [this, after] { goTo(after); }});
-    publish();
-}
-
-void TurnTracker::goTo(const actions::TurnOrder::Position& position)
-{
-    const actions::TurnOrder::Position was = order_.position();
-    order_.restore(position);
-    showCurrentOrGoBack(was);
-    publish();
-}
-
 void TurnTracker::showCurrentOrGoBack(const actions::TurnOrder::Position& was)
 {
     try {
@@ -182,8 +148,14 @@ void TurnTracker::showCurrent()
     if (recNo >= 0) dataset()->moveTo(recNo);
 }
 
-void TurnTracker::publish()
+void TurnTracker::publish(bool force)
 {
+    if (force) {
+        shownRound_ = order_.round();
+        shown_ = order_.turns();
+        emit changed();
+        return;
+    }
     if (shownRound_ == order_.round() && shown_ == order_.turns()) return;
     shownRound_ = order_.round();
     shown_ = order_.turns();

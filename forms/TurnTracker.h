@@ -9,6 +9,7 @@
 // to its end.
 
 #include "actions/Characters.h"
+#include "actions/ConditionBoxes.h"
 #include "actions/Dice.h"
 #include "actions/Effect.h"
 #include "actions/Encounter.h"
@@ -82,6 +83,12 @@ public:
     // master read the file again, after another program's change. Nothing on a file without
     // the encounter's tables; an error keeps the one known.
     void readEncounter();
+    // After an undo or a redo, once the roster is read again: the encounter the step left or
+    // found follows.
+    void historyMoved();
+    // Whether it was read: the main window reads it once its window is painted, and the first
+    // step before that reads it first.
+    bool encounterRead() const { return read_; }
     // Whether the party file keeps the encounter; false: it lasts for the run, and the turn
     // order says how to keep it.
     bool keepsEncounter() const { return kept_.kept(); }
@@ -115,9 +122,9 @@ public:
     // The NPCs at 0 hit points or below, and their deletion with their items as one step.
     std::vector<std::int64_t> fallenNpcs() const;
     void clearFallenNpcs();
-    // Before the master deletes a character, inside the step that deletes it: its effects and
-    // what it is the source of end.
-    void forgetCharacter(std::int64_t character);
+    // After the master deleted characters, inside the step that deleted them: their effects,
+    // powers and saves go, and what they were the source of ends.
+    void forgetMissingCharacters();
     // A rest of one character: its death saves and recharge powers, and at an extended rest
     // its effects until the end of the encounter, inside the rest's step.
     void restOf(std::int64_t character, bool extended);
@@ -129,6 +136,28 @@ public:
         bool deathSave = false;
     };
     std::vector<DueSaves> dueSaves() const;
+
+    // How the windows show the file again after a step that could not be written.
+    void setReadAgain(std::function<void()> readAgain) { readAgain_ = std::move(readAgain); }
+
+    // What a step writes to one record: hit points by the rule of the Damage and Heal edits
+    // (damage first), a healing surge spent, condition boxes, Initiative.
+    struct RecordWrite {
+        std::int64_t id = 0;
+        std::int32_t damage = 0;
+        std::int32_t healing = 0;
+        bool spendSurge = false;
+        std::vector<std::pair<actions::Condition, bool>> boxes;
+        std::optional<store::Value> initiative;
+    };
+    // What the rules of a step did besides the encounter itself.
+    struct Outcome {
+        bool happened = false; // false: nowhere to go, no step
+        std::vector<RecordWrite> writes;
+        std::vector<std::int64_t> deletes; // records deleted with their items
+        std::string text;                  // the log's words after the step's name
+        bool asksSaves = false;            // a turn ended: players' saves may be due
+    };
 
     // Where the master stood before an action: the record under the roster's cursor, the
     // current turn's character, and how often the roster had been opened.
@@ -160,12 +189,21 @@ private:
     void followRecord(int row);
     store::Dataset* dataset() const;
     int recNoOf(std::int64_t id);
-    void take(const std::string& name, bool (actions::TurnOrder::*move)());
-    void goTo(const actions::TurnOrder::Position& position); // an undo or redo of a turn
     void showCurrent();
     // Shows the current turn's character; when that is refused, the order goes back to `was`.
     void showCurrentOrGoBack(const actions::TurnOrder::Position& was);
-    void publish();
+    void publish(bool force = false);
+
+    using Rules = std::function<Outcome(actions::Encounter&, actions::TurnOrder&,
+                                        actions::ConditionBoxes&, const actions::Characters&)>;
+    void runStep(const std::string& name, const Rules& rules);
+    void joinStep(const std::function<void(actions::Encounter&, actions::ConditionBoxes&,
+                                           const actions::Characters&)>& rules);
+    void writeRecord(const RecordWrite& write);
+    void deleteRecord(std::int64_t id);
+    void settlePending();
+    void followEncounter(bool changed, bool grouping = false);
+    void putBack(const actions::Encounter& encounter); // an undo or redo of a step
 
     ui::DataSource& source_;
     Roster& roster_;
@@ -174,6 +212,9 @@ private:
     actions::TurnOrder order_;
     actions::KeptEncounter kept_;
     actions::RollDie roll_;
+    std::function<void()> readAgain_;
+    bool read_ = false;
+    std::optional<actions::Encounter> putBack_; // by an undo or redo, until the roster is read
     // What was last told, to tell only what changed.
     std::vector<actions::Turn> shown_;
     int shownRound_ = 0;

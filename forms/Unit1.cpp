@@ -517,10 +517,12 @@ void TForm1::Button16Click()
 void TForm1::Button6Click()
 {
     actions::takeShortRest(ADOTable1);
+    restInEncounter(false);
 }
 void TForm1::Button11Click()
 {
     actions::takeExtendedRest(ADOTable1);
+    restInEncounter(true);
 }
 void TForm1::Button23Click()
 {
@@ -620,6 +622,7 @@ void TForm1::Button9Click()
         return;
     }
     ADOTable1.deleteRecord();
+    turnTracker_->forgetMissingCharacters();
     // The party's sums would otherwise go on counting the deleted character's coins.
     ADOTable2.reopen();
     ADOTable4.reopen();
@@ -683,4 +686,5 @@ void TForm1::ReloadClick()
 {
     if (ADOTable1.active()) ADOTable1.cancel();
     party.readAgain();
+    turnTracker_->readEncounter();
 }

@@ -164,6 +164,7 @@ private:
     void showLogQuietly(); // without taking the focus from the window the master works in
     forms::EncounterLog* newEncounterLog();
     void setUpTurns();
+    void restInEncounter(bool extended); // the current character's rest, in the encounter
 
     std::string executableFileName_;
     std::unique_ptr<Ui::TForm1> ui_;

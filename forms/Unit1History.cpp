@@ -91,6 +91,7 @@ void TForm1::moveInHistory(bool undoing)
 {
     // The store posts a pending change first and reads again what the step changed.
     const store::History::Move move = undoing ? party.undo() : party.redo();
+    turnTracker_->historyMoved();
     // Steps the history no longer keeps are marked in the log, whose status says why nothing
     // was undone; the log shows itself for it, not a box that stops the master.
     if (move == store::History::Move::NotKept) showLogQuietly();

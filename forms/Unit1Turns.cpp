@@ -6,7 +6,10 @@
 #include "forms/Roster.h"
 #include "forms/TurnOrder.h"
 #include "forms/TurnTracker.h"
+#include "ui/ErrorHandler.h"
 #include "ui/OneWindow.h"
+
+#include <QTimer>
 
 void TForm1::setUpTurns()
 {
@@ -23,7 +26,7 @@ forms::TurnOrder* TForm1::turnOrder() const
 void TForm1::TurnOrderClick()
 {
     ui::showOneWindow(turnOrder_, [this] {
-        auto* turns = new forms::TurnOrder(*turnTracker_, this);
+        auto* turns = new forms::TurnOrder(*roster_, *turnTracker_, this);
         shareCommandsWith(turns);
         return turns;
     });
@@ -32,4 +35,12 @@ void TForm1::TurnOrderClick()
 void TForm1::NextTurnClick()
 {
     turnTracker_->nextTurn();
+}
+
+void TForm1::restInEncounter(bool extended)
+{
+    const store::Value id = ADOTable1.active() && !ADOTable1.isEmpty()
+                                ? ADOTable1.fieldByName("ID").value()
+                                : store::Value();
+    if (id.type() == store::ValueType::Integer) turnTracker_->restOf(id.integer(), extended);
 }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace store {
 
@@ -50,6 +51,8 @@ void History::begin(std::string name)
     depth_ = 1;
     name_ = std::move(name);
     dropIfUnchanged_ = false;
+    memory_ = {};
+    text_.clear();
     ranOn_.reset();
 }
 
@@ -68,18 +71,28 @@ void History::finish(std::string name)
 {
     Step step;
     step.changes = recorder_.take(step.unkept);
+    MemoryChange memory = std::exchange(memory_, {});
+    std::string text = std::exchange(text_, {});
     // Every action of the master is a step, one that changed nothing too, so that an undo
     // never passes over it to an older step. Loose changes that came to nothing are none.
-    const bool named = !name.empty(), changed = !step.changes.empty() || step.unkept;
+    const bool named = !name.empty(),
+               changed = !step.changes.empty() || step.unkept || (named && memory);
     if (!changed && (!named || dropIfUnchanged_)) return;
     step.noChange = !changed;
     step.name = named                               ? std::move(name)
                 : wording_ && !step.changes.empty() ? wording_->looseName(step.changes)
                                                     : "Change";
-    step.text = wording_ ? wording_->line(step.name, step.changes, named ? ranOn_ : std::nullopt)
-                         : step.name;
+    step.text = !text.empty() ? std::move(text)
+                : wording_ ? wording_->line(step.name, step.changes, named ? ranOn_ : std::nullopt)
+                           : step.name;
     step.bytes = step.changes.size();
-    keep(std::move(step), {});
+    UndoStack::Command command;
+    if (memory) {
+        const std::uint64_t id = steps_.empty() ? 1 : steps_.back().id + 1;
+        command.undo = [this, id, undo = std::move(memory.undo)] { apply(id, true), undo(); };
+        command.redo = [this, id, redo = std::move(memory.redo)] { apply(id, false), redo(); };
+    }
+    keep(std::move(step), std::move(command));
 }
 
 void History::keep(Step step, UndoStack::Command command)

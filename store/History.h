@@ -58,6 +58,21 @@ public:
         if (depth_ > 0) ranOn_.emplace(table, records);
     }
     bool recording() const { return depth_ > 0; }
+    // The open step also changed what the program keeps in memory: its undo and redo run after
+    // the file's change is taken back or made again. The step is kept even when the file did
+    // not change. Told more than once, the undo puts back what the first found and the redo
+    // makes what the last left.
+    void alsoInMemory(MemoryChange change)
+    {
+        if (depth_ == 0) return;
+        if (!memory_) memory_.undo = std::move(change.undo);
+        memory_.redo = std::move(change.redo);
+    }
+    // The open step's line for the log, in place of the one worded from its changes.
+    void describe(std::string text)
+    {
+        if (depth_ > 0) text_ = std::move(text);
+    }
     // Records a step that changed only what the program keeps in memory, with its line, after
     // the loose changes; refused while a step is open.
     void record(std::string name, std::string text, MemoryChange change);
@@ -113,6 +128,8 @@ private:
     int depth_ = 0;
     std::string name_;
     bool dropIfUnchanged_ = false;
+    MemoryChange memory_;
+    std::string text_;
     std::optional<std::pair<std::string, int>> ranOn_; // the table, and how many of its records
     std::deque<Step> steps_;
     UndoStack stack_;

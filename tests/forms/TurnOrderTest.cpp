@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <functional>
@@ -82,9 +83,25 @@ protected:
     static Lines lines(forms::TurnOrder* turns)
     {
         Lines out;
-        for (int i = 0; i < turns->OrderList()->count(); ++i)
-            out.push_back(turns->OrderList()->item(i)->text().toStdString());
+        for (int i = 0; i < turns->OrderTree()->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = turns->OrderTree()->topLevelItem(i);
+            if (isTurn(item)) out.push_back(item->text(0).toStdString());
+        }
         return out;
+    }
+    // A row of the order, not a section of those set apart below it.
+    static bool isTurn(const QTreeWidgetItem* item)
+    {
+        const auto kind = static_cast<forms::TurnOrderRow::Kind>(
+            item->data(0, forms::TurnOrder::KindRole).toInt());
+        return kind == forms::TurnOrderRow::Kind::Character ||
+               kind == forms::TurnOrderRow::Kind::Batch;
+    }
+    // The name cell of the row the table has chosen.
+    static std::string currentLine(forms::TurnOrder* turns)
+    {
+        const QTreeWidgetItem* item = turns->OrderTree()->currentItem();
+        return item ? item->text(0).toStdString() : std::string("(none)");
     }
     std::string currentName() { return window->ADOTable1.fieldByName("Name").value().toString(); }
     using MainWindow::press;
@@ -157,7 +174,7 @@ TEST_F(TurnOrderWindow, OpeningMovesNothingAndNoTurnIsMarkedUntilTheFirstIsTaken
     EXPECT_TRUE(turns->StartLabel()->isVisible());
     EXPECT_EQ(turns->StartLabel()->text(), "No turn taken yet: Next Turn begins");
     EXPECT_EQ(lines(turns), (Lines{"Brynn", "Cale", "Goblin.1", "Goblin.2 – down", "Aldric"}));
-    EXPECT_EQ(turns->OrderList()->currentRow(), -1);
+    EXPECT_EQ(turns->OrderTree()->currentItem(), nullptr);
     EXPECT_EQ(window->turnTracker().currentTurn(), nullptr);
     EXPECT_TRUE(turns->NextButton()->isEnabled());
     EXPECT_FALSE(button(turns, "PreviousButton")->isEnabled());
@@ -185,20 +202,26 @@ TEST_F(TurnOrderWindow, ShowsTheRoundAndTheOrderWithTheCurrentAndTheFallenMarked
     press(turns->NextButton());
     EXPECT_EQ(turns->RoundLabel()->text(), "Round 1");
     EXPECT_EQ(lines(turns), (Lines{"► Brynn", "Cale", "Goblin.1", "Goblin.2 – down", "Aldric"}));
-    QListWidget* list = turns->OrderList();
-    EXPECT_EQ(list->currentRow(), 0);
-    EXPECT_TRUE(list->item(0)->font().bold());
-    EXPECT_FALSE(list->item(1)->font().bold());
-    EXPECT_EQ(list->item(3)->background().color(), QColor(0, 255, 255));
-    EXPECT_EQ(list->item(2)->background().style(), Qt::NoBrush);
-    // Assistive technology reads the marks in words.
-    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(list);
+    QTreeWidget* tree = turns->OrderTree();
+    EXPECT_EQ(tree->indexOfTopLevelItem(tree->currentItem()), 0);
+    EXPECT_TRUE(tree->topLevelItem(0)->font(0).bold());
+    EXPECT_FALSE(tree->topLevelItem(1)->font(0).bold());
+    EXPECT_EQ(tree->topLevelItem(3)->background(0).color(), QColor(0, 255, 255));
+    EXPECT_EQ(tree->topLevelItem(2)->background(0).style(), Qt::NoBrush);
+    // Assistive technology reads the marks in words, with each character's numbers.
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(tree);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->text(QAccessible::Name), "Turn order");
-    ASSERT_EQ(a->childCount(), 5);
-    EXPECT_EQ(a->child(0)->text(QAccessible::Name), "Brynn, current turn");
-    EXPECT_EQ(a->child(3)->text(QAccessible::Name), "Goblin.2, down");
-    EXPECT_EQ(a->child(4)->text(QAccessible::Name), "Aldric");
+    ASSERT_NE(a->tableInterface(), nullptr);
+    ASSERT_EQ(a->tableInterface()->rowCount(), 5);
+    const auto spoken = [&](int row, int column) {
+        QAccessibleInterface* cell = a->tableInterface()->cellAt(row, column);
+        return cell ? cell->text(QAccessible::Name).toStdString() : std::string("(no cell)");
+    };
+    EXPECT_EQ(spoken(0, 0), "Brynn, current turn, initiative 7, hit points 31 of 31");
+    EXPECT_EQ(spoken(3, 0), "Goblin.2, down, initiative 5, hit points 0 of 20");
+    EXPECT_EQ(spoken(4, 0), "Aldric, initiative 3, hit points 30 of 40");
+    EXPECT_EQ(spoken(4, forms::TurnOrder::HitPointsColumn), "Hit points 30/40");
     EXPECT_EQ(QAccessible::queryAccessibleInterface(turns->RoundLabel())->text(QAccessible::Name),
               "Round 1");
     // The window opens with the focus on Next Turn.
@@ -260,7 +283,7 @@ TEST_F(TurnOrderWindow, NextTurnMovesTheMainWindowsCurrentRecordAndWrapsIntoTheN
         EXPECT_EQ(turns->RoundLabel()->text(), s.round);
         EXPECT_EQ(grid->currentIndex().row(), window->ADOTable1.recNo());
         EXPECT_EQ(control<ui::DBText>("DBText2")->text(), s.cp);
-        EXPECT_EQ(turns->OrderList()->currentItem()->text().toStdString(), s.line);
+        EXPECT_EQ(currentLine(turns), s.line);
     }
     // Previous Turn walks back across the round boundary.
     press(button(turns, "PreviousButton"));
@@ -292,7 +315,7 @@ TEST_F(TurnOrderWindow, CtrlNIsNextTurnInBothWindows)
     forms::TurnOrder* turns = openWindow();
     keys(turns, Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(currentName(), "Goblin.1");
-    turns->OrderList()->setFocus();
+    turns->OrderTree()->setFocus();
     keys(turns, Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(currentName(), "Goblin.2");
     // Enter on the focused button is Next Turn as well.
@@ -312,8 +335,8 @@ TEST_F(TurnOrderWindow, NumberedMonstersOfOneBatchTakeOneTurnWhenGrouped)
     EXPECT_TRUE(turns->GroupCheckBox()->isChecked());
     EXPECT_TRUE(window->turnTracker().grouping());
     EXPECT_EQ(lines(turns), (Lines{"Brynn", "Cale", "Goblin ×2 – 1 of 2 down", "Aldric"}));
-    EXPECT_EQ(turns->OrderList()->item(2)->data(Qt::AccessibleTextRole).toString(),
-              "Goblin ×2, 1 of 2 down");
+    EXPECT_EQ(turns->OrderTree()->topLevelItem(2)->data(0, Qt::AccessibleTextRole).toString(),
+              "Goblin ×2, 1 of 2 down, initiative 5");
     press(turns->NextButton());
     EXPECT_EQ(lines(turns).front(), "► Brynn");
     press(turns->NextButton());
@@ -446,7 +469,7 @@ TEST_F(TurnOrderWindow, AfterDialogsDeletesAndWalksTheCursorReturnsToWhoseTurnIt
         SCOPED_TRACE(c.label);
         c.action();
         EXPECT_EQ(currentName(), c.afterwards);
-        EXPECT_EQ(turns->OrderList()->currentItem()->text().toStdString().substr(4), "Goblin.1");
+        EXPECT_EQ(currentLine(turns), "► Goblin.1");
     }
     EXPECT_EQ(row("Name", "Wolf.1"), "");
     EXPECT_EQ(row("Initiative", "Aldric"), "4");
@@ -565,7 +588,7 @@ TEST_F(TurnOrderWindow, APendingChangeIsPostedOrTheTurnStays)
         << real.shown[0].text.toStdString();
     EXPECT_TRUE(real.shown[0].hadFocus);
     EXPECT_EQ(currentName(), "Cale");
-    EXPECT_EQ(turns->OrderList()->currentItem()->text().toStdString(), "► Cale");
+    EXPECT_EQ(currentLine(turns), "► Cale");
     EXPECT_EQ(window->party.history.nextUndo()->text, "Next Turn: Round 1, Cale");
 }
 
@@ -650,7 +673,7 @@ TEST_F(EmptyRosterTurns, AnEmptyRosterIsRoundOneWithNothingToMove)
 {
     forms::TurnOrder* turns = openWindow();
     EXPECT_EQ(turns->RoundLabel()->text(), "Round 1");
-    EXPECT_EQ(turns->OrderList()->count(), 0);
+    EXPECT_EQ(turns->OrderTree()->topLevelItemCount(), 0);
     EXPECT_FALSE(turns->NextButton()->isEnabled());
     keys(turns, Qt::Key_N, Qt::ControlModifier);
     control("DBGridEh1")->setFocus();

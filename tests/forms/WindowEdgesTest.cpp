@@ -47,10 +47,12 @@ int widestLine(const QFontMetrics& fm, const QString& text)
     return widest;
 }
 
-// Where a label draws its one-line caption, within its parent.
+// Where a label draws its one-line caption, within its parent. A label naming a control draws
+// its access key underlined, without the "&" that marks it.
 QRect captionRect(const QLabel* label)
 {
-    const int advance = label->fontMetrics().horizontalAdvance(label->text());
+    const QString drawn = label->buddy() ? withoutMnemonics(label->text()) : label->text();
+    const int advance = label->fontMetrics().horizontalAdvance(drawn);
     const QRect inside = label->contentsRect().translated(label->pos());
     int left = inside.left();
     if (label->alignment() & Qt::AlignRight)

@@ -1,0 +1,526 @@
+// The encounter's steps of the turn tracker: each runs the rules on a copy of the encounter and
+// of the order, then writes what they did (hit points, condition boxes, Initiative, the
+// encounter's own tables) in one transaction that is one step of the history.
+
+#include "forms/TurnTracker.h"
+
+#include "actions/ConditionBoxes.h"
+#include "actions/EffectWords.h"
+#include "actions/Effects.h"
+#include "actions/EncounterRests.h"
+#include "actions/EncounterTurns.h"
+#include "actions/HitPoints.h"
+#include "actions/RechargePowers.h"
+#include "actions/SavingThrows.h"
+#include "actions/Surges.h"
+#include "forms/Roster.h"
+#include "store/Connection.h"
+#include "store/Error.h"
+#include "store/History.h"
+#include "store/HistoryStep.h"
+#include "store/Transaction.h"
+#include "ui/DataSource.h"
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+namespace forms {
+
+namespace {
+
+std::string joined(const std::vector<std::string>& lines, const char* separator)
+{
+    std::string text;
+    for (const std::string& line : lines) {
+        if (line.empty()) continue;
+        if (!text.empty()) text += separator;
+        text += line;
+    }
+    return text;
+}
+
+} // namespace
+
+void TurnTracker::readEncounter()
+{
+    actions::Encounter run = kept_.encounter();
+    run.position = order_.position();
+    run.grouping = order_.grouping();
+    read_ = true;
+    kept_.read();
+    if (kept_.kept()) return followEncounter(kept_.encounter() != run, true);
+    // The file does not keep it: the encounter of the run goes on.
+    kept_.write(run);
+}
+
+// The order as the encounter stands: who delays is out of it, and the round and the turn are
+// the encounter's. Grouping is the master's way of showing the order: only a read of the file
+// sets it.
+void TurnTracker::followEncounter(bool changed, bool grouping)
+{
+    const actions::Encounter& encounter = kept_.encounter();
+    if (grouping) order_.setGrouping(encounter.grouping);
+    if (dataset() && dataset()->active())
+        order_.update(actions::combatantsInOrder(characters(), encounter));
+    order_.restore(encounter.position);
+    publish(changed);
+}
+
+void TurnTracker::putBack(const actions::Encounter& encounter)
+{
+    // The roster is read again only once the history has moved: the order follows then.
+    putBack_ = encounter;
+}
+
+void TurnTracker::historyMoved()
+{
+    if (!putBack_) return;
+    const actions::Encounter encounter = *std::exchange(putBack_, std::nullopt);
+    // A file that keeps the encounter had its rows put back with the roster's by the history;
+    // otherwise the encounter of the run is the one kept in memory.
+    if (kept_.kept())
+        kept_.read();
+    else
+        kept_.write(encounter);
+    followEncounter(true);
+    try {
+        showCurrent();
+    }
+    catch (...) { // the cursor stays where it was; the step is undone all the same
+    }
+}
+
+void TurnTracker::settlePending()
+{
+    source_.updateRecord();
+    store::Dataset* roster = dataset();
+    if (roster && roster->active() && roster->state() == store::DatasetState::Edit) roster->post();
+}
+
+void TurnTracker::writeRecord(const RecordWrite& write)
+{
+    const int recNo = recNoOf(write.id);
+    if (recNo < 0) return; // gone meanwhile: nothing of it to write
+    store::Dataset& roster = *dataset();
+    roster.moveTo(recNo);
+    if (write.damage != 0 || write.healing != 0) {
+        const std::string damage = write.damage ? std::to_string(write.damage) : std::string();
+        const std::string healing = write.healing ? std::to_string(write.healing) : std::string();
+        actions::applyHitPoints(roster, {damage, healing, {}});
+    }
+    if (write.spendSurge) actions::spendHealingSurge(roster);
+    if (write.boxes.empty() && !write.initiative) return;
+    roster.edit();
+    for (const auto& [condition, ticked] : write.boxes)
+        roster.fieldByName(actions::conditionName(condition)).setValue(ticked);
+    if (write.initiative) roster.fieldByName("Initiative").setValue(*write.initiative);
+    roster.post();
+}
+
+void TurnTracker::runStep(const std::string& name, const Rules& rules)
+{
+    // A step taken while another action is being recorded could not be a step of its own.
+    if (history_.recording())
+        throw store::Error("An action is still being recorded; " + name + " was not taken");
+    if (!read_) readEncounter();
+    settlePending();
+    const actions::Characters characters = this->characters();
+    const actions::Encounter before = kept_.encounter();
+    actions::Encounter next = before;
+    next.position = order_.position();
+    next.grouping = order_.grouping();
+    actions::TurnOrder order = order_;
+    actions::ConditionBoxes boxes(characters);
+    Outcome outcome = rules(next, order, boxes, characters);
+    if (!outcome.happened) return;
+    next.position = order.position();
+    next.grouping = order.grouping();
+
+    // Each record's writes, the boxes with the rest of its record's.
+    std::vector<RecordWrite> writes = std::move(outcome.writes);
+    for (const actions::BoxChange& box : boxes.changes()) {
+        auto at = std::find_if(writes.begin(), writes.end(),
+                               [&](const RecordWrite& w) { return w.id == box.character; });
+        if (at == writes.end()) at = writes.insert(writes.end(), RecordWrite{box.character});
+        at->boxes.emplace_back(box.condition, box.ticked);
+    }
+
+    const std::string text = outcome.text.empty() ? name : name + ": " + outcome.text;
+    {
+        store::HistoryStep step(history_, name);
+        try {
+            store::Transaction transaction(connection_);
+            for (const RecordWrite& write : writes)
+                writeRecord(write);
+            for (std::int64_t id : outcome.deletes)
+                deleteRecord(id);
+            kept_.write(next);
+            transaction.commit();
+        }
+        catch (...) {
+            // Nothing of the step is in the file: the windows show the file again.
+            if (readAgain_) readAgain_();
+            try {
+                kept_.read();
+            }
+            catch (...) {
+            }
+            followEncounter(true);
+            throw;
+        }
+        history_.describe(text);
+        history_.alsoInMemory(
+            {[this, before] { putBack(before); }, [this, next] { putBack(next); }});
+    }
+    followEncounter(next != before);
+    showCurrent();
+    emit happened(QString::fromStdString(text));
+    if (outcome.asksSaves && !dueSaves().empty()) emit savesDue();
+}
+
+void TurnTracker::deleteRecord(std::int64_t id)
+{
+    const int recNo = recNoOf(id);
+    if (recNo < 0) return;
+    dataset()->moveTo(recNo);
+    dataset()->deleteRecord();
+}
+
+namespace {
+
+// A turn step as the rules gave it: the hit points of each start and death save, the log.
+TurnTracker::Outcome outcomeOf(const actions::TurnStep& step, const std::string& turnName)
+{
+    TurnTracker::Outcome outcome;
+    outcome.happened = true;
+    outcome.asksSaves = true;
+    for (const actions::TurnStart& start : step.starts)
+        if (start.damage != 0 || start.healing != 0)
+            outcome.writes.push_back({start.character, start.damage, start.healing});
+    std::vector<std::string> lines{turnName};
+    for (const std::string& line : step.log())
+        lines.push_back(line);
+    outcome.text = joined(lines, ". ");
+    return outcome;
+}
+
+std::string whoseTurn(const actions::TurnOrder& order)
+{
+    const actions::Turn* current = order.currentTurn();
+    return "Round " + std::to_string(order.round()) + (current ? ", " + current->name : "");
+}
+
+} // namespace
+
+void TurnTracker::nextTurn()
+{
+    runStep("Next Turn",
+            [this](actions::Encounter& encounter, actions::TurnOrder& order,
+                   actions::ConditionBoxes& boxes, const actions::Characters& characters) {
+                const actions::TurnOrder::Position was = order.position();
+                const actions::TurnStep step =
+                    actions::nextTurn(encounter, order, boxes, characters, roll_);
+                if (order.position() == was) return Outcome{};
+                return outcomeOf(step, whoseTurn(order));
+            });
+}
+
+void TurnTracker::previousTurn()
+{
+    // Back to the turn before, as the master corrects a slip: no rule runs again.
+    runStep("Previous Turn", [](actions::Encounter&, actions::TurnOrder& order,
+                                actions::ConditionBoxes&, const actions::Characters&) {
+        if (!order.previous()) return Outcome{};
+        Outcome outcome;
+        outcome.happened = true;
+        outcome.text = whoseTurn(order);
+        return outcome;
+    });
+}
+
+void TurnTracker::newEncounter()
+{
+    runStep("New Encounter", [](actions::Encounter& encounter, actions::TurnOrder& order,
+                                actions::ConditionBoxes& boxes,
+                                const actions::Characters& characters) {
+        const actions::Encounter was = encounter;
+        const actions::TurnOrder::Position at = order.position();
+        const actions::TurnStep step = actions::newEncounter(encounter, order, boxes, characters);
+        if (order.position() == at && encounter == was) return Outcome{};
+        Outcome outcome = outcomeOf(step, whoseTurn(order));
+        outcome.asksSaves = false;
+        return outcome;
+    });
+}
+
+void TurnTracker::delayTurn()
+{
+    runStep("Delay", [this](actions::Encounter& encounter, actions::TurnOrder& order,
+                            actions::ConditionBoxes& boxes, const actions::Characters& characters) {
+        const actions::Turn* current = order.currentTurn();
+        if (!current) throw store::Error("No turn is running: there is nobody to delay");
+        const std::string who = current->name;
+        const actions::TurnStep step =
+            actions::delayTurn(encounter, order, boxes, characters, roll_);
+        return outcomeOf(step, who + " delays; " + whoseTurn(order));
+    });
+}
+
+void TurnTracker::actNow(std::int64_t character)
+{
+    std::string name = "Act Now";
+    runStep(name, [&](actions::Encounter& encounter, actions::TurnOrder& order,
+                      actions::ConditionBoxes& boxes, const actions::Characters& characters) {
+        const actions::ActNow act =
+            actions::actNow(encounter, order, boxes, characters, character, roll_);
+        Outcome outcome =
+            outcomeOf(act.step, characters.nameOf(character) + " acts now; " + whoseTurn(order));
+        if (act.initiativeChanged) {
+            RecordWrite write{character};
+            write.initiative = act.initiative;
+            outcome.writes.push_back(write);
+        }
+        return outcome;
+    });
+}
+
+void TurnTracker::addEffect(actions::Effect effect)
+{
+    runStep("Add Effect",
+            [&](actions::Encounter& encounter, actions::TurnOrder&, actions::ConditionBoxes& boxes,
+                const actions::Characters& characters) {
+                const actions::EffectsChange change =
+                    actions::addEffect(encounter, boxes, characters, std::move(effect));
+                return Outcome{true, {}, {}, change.log, false};
+            });
+}
+
+void TurnTracker::removeEffect(std::int64_t effectId)
+{
+    runStep("Remove Effect",
+            [&](actions::Encounter& encounter, actions::TurnOrder&, actions::ConditionBoxes& boxes,
+                const actions::Characters& characters) {
+                const actions::EffectsChange change =
+                    actions::removeEffect(encounter, boxes, characters, effectId);
+                return Outcome{true, {}, {}, change.log, false};
+            });
+}
+
+void TurnTracker::addRechargePower(std::int64_t owner, const std::string& name, int rechargeOn)
+{
+    runStep("Add Recharge Power",
+            [&](actions::Encounter& encounter, actions::TurnOrder&, actions::ConditionBoxes&,
+                const actions::Characters& characters) {
+                const actions::RechargePower power =
+                    actions::addRechargePower(encounter, characters, owner, name, rechargeOn);
+                actions::setRechargePowerUsed(encounter, power.id, true); // added as it is used
+                return Outcome{true,
+                               {},
+                               {},
+                               characters.nameOf(owner) + ": " +
+                                   actions::rechargeWords(*encounter.rechargePower(power.id)),
+                               false};
+            });
+}
+
+void TurnTracker::setRechargePowerUsed(std::int64_t powerId, bool used)
+{
+    runStep(used ? "Use Power" : "Recharge Power", [&](actions::Encounter& encounter,
+                                                       actions::TurnOrder&,
+                                                       actions::ConditionBoxes&,
+                                                       const actions::Characters& characters) {
+        actions::setRechargePowerUsed(encounter, powerId, used);
+        const actions::RechargePower& power = *encounter.rechargePower(powerId);
+        return Outcome{true,
+                       {},
+                       {},
+                       characters.nameOf(power.owner) + ": " + actions::rechargeWords(power),
+                       false};
+    });
+}
+
+void TurnTracker::removeRechargePower(std::int64_t powerId)
+{
+    runStep("Remove Recharge Power",
+            [&](actions::Encounter& encounter, actions::TurnOrder&, actions::ConditionBoxes&,
+                const actions::Characters& characters) {
+                const actions::RechargePower* power = encounter.rechargePower(powerId);
+                const std::string words =
+                    power ? characters.nameOf(power->owner) + ": " + power->name + " removed"
+                          : std::string();
+                actions::removeRechargePower(encounter, powerId);
+                return Outcome{true, {}, {}, words, false};
+            });
+}
+
+void TurnTracker::setInitiative(std::int64_t character, std::int32_t initiative)
+{
+    runStep("Initiative", [&](actions::Encounter&, actions::TurnOrder&, actions::ConditionBoxes&,
+                              const actions::Characters& characters) {
+        if (!characters.find(character))
+            throw store::Error("That character is no longer in the roster");
+        RecordWrite write{character};
+        write.initiative = store::Value(initiative);
+        return Outcome{true,
+                       {write},
+                       {},
+                       characters.nameOf(character) + " " + std::to_string(initiative),
+                       false};
+    });
+}
+
+std::string TurnTracker::batchName(const std::string& name)
+{
+    // "Goblin.4": the name before a dot and a number.
+    const auto dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == name.size()) return name;
+    const bool numbered = std::all_of(name.begin() + static_cast<std::ptrdiff_t>(dot) + 1,
+                                      name.end(), [](unsigned char c) { return std::isdigit(c); });
+    return numbered ? name.substr(0, dot) : name;
+}
+
+void TurnTracker::rollInitiative(const std::map<std::string, std::int32_t>& bonusByBatch)
+{
+    runStep("Roll Initiative",
+            [&](actions::Encounter&, actions::TurnOrder&, actions::ConditionBoxes&,
+                const actions::Characters& characters) {
+                Outcome outcome{true, {}, {}, {}, false};
+                std::vector<std::string> rolled;
+                for (const actions::Character& c : characters.all()) {
+                    if (c.pc) continue;
+                    const auto bonus = bonusByBatch.find(batchName(c.name));
+                    const std::int32_t add = bonus == bonusByBatch.end() ? 0 : bonus->second;
+                    if (add < -99 || add > 99)
+                        throw store::Error("An initiative bonus is a number from -99 to 99");
+                    const int die = roll_(20);
+                    RecordWrite write{c.id};
+                    write.initiative = store::Value(static_cast<std::int32_t>(die + add));
+                    outcome.writes.push_back(write);
+                    rolled.push_back(characters.nameOf(c.id) + " " + std::to_string(die + add));
+                }
+                if (rolled.empty())
+                    throw store::Error("The roster holds no NPC to roll initiative for");
+                outcome.text = joined(rolled, ", ");
+                return outcome;
+            });
+}
+
+std::vector<TurnTracker::DueSaves> TurnTracker::dueSaves() const
+{
+    std::vector<DueSaves> due;
+    const actions::Encounter& encounter = kept_.encounter();
+    const auto of = [&](std::int64_t character) -> DueSaves& {
+        auto at = std::find_if(due.begin(), due.end(),
+                               [&](const DueSaves& d) { return d.character == character; });
+        if (at == due.end()) at = due.insert(due.end(), DueSaves{character, {}, false});
+        return *at;
+    };
+    for (const actions::Effect& effect : encounter.effects)
+        if (effect.saveDue) of(effect.target).effects.push_back(effect.id);
+    for (const auto& [character, saves] : encounter.deathSaves)
+        if (saves.due) of(character).deathSave = true;
+    return due;
+}
+
+void TurnTracker::answerSaves(const std::vector<std::pair<std::int64_t, int>>& dieByEffect)
+{
+    runStep("Saving Throws", [&](actions::Encounter& encounter, actions::TurnOrder&,
+                                 actions::ConditionBoxes& boxes,
+                                 const actions::Characters& characters) {
+        std::vector<std::string> lines;
+        for (const auto& [effect, die] : dieByEffect)
+            lines.push_back(actions::answerSave(encounter, boxes, characters, effect, die).log);
+        return Outcome{true, {}, {}, joined(lines, "; "), false};
+    });
+}
+
+void TurnTracker::answerDeathSave(std::int64_t character, int die)
+{
+    runStep("Death Saving Throw",
+            [&](actions::Encounter& encounter, actions::TurnOrder&, actions::ConditionBoxes&,
+                const actions::Characters& characters) {
+                const actions::DeathSave save =
+                    actions::answerDeathSave(encounter, characters, character, die);
+                Outcome outcome{true, {}, {}, save.log, false};
+                if (save.healing != 0 || save.spendsSurge) {
+                    RecordWrite write{character};
+                    write.healing = save.healing;
+                    write.spendSurge = save.spendsSurge;
+                    outcome.writes.push_back(write);
+                }
+                return outcome;
+            });
+}
+
+std::vector<std::int64_t> TurnTracker::fallenNpcs() const
+{
+    std::vector<std::int64_t> fallen;
+    for (const actions::Character& c : roster_.records())
+        if (!c.pc && c.readable && c.hitPoints.current <= 0) fallen.push_back(c.id);
+    return fallen;
+}
+
+void TurnTracker::clearFallenNpcs()
+{
+    runStep("Clear Fallen NPCs", [this](actions::Encounter& encounter, actions::TurnOrder&,
+                                        actions::ConditionBoxes& boxes,
+                                        const actions::Characters& characters) {
+        const std::vector<std::int64_t> fallen = fallenNpcs();
+        if (fallen.empty()) throw store::Error("No NPC is at 0 hit points or below");
+        Outcome outcome{true, {}, fallen, {}, false};
+        std::vector<std::string> names;
+        for (std::int64_t id : fallen) {
+            names.push_back(characters.nameOf(id));
+            actions::removeCharacter(encounter, boxes, characters, id);
+        }
+        outcome.text = std::to_string(fallen.size()) + " deleted (" + joined(names, ", ") + ")";
+        return outcome;
+    });
+}
+
+// Inside the step that deleted them: no step of its own.
+void TurnTracker::forgetMissingCharacters()
+{
+    joinStep([&](actions::Encounter& encounter, actions::ConditionBoxes& boxes,
+                 const actions::Characters& characters) {
+        actions::forgetMissingCharacters(encounter, boxes, characters);
+    });
+}
+
+void TurnTracker::restOf(std::int64_t character, bool extended)
+{
+    joinStep([&](actions::Encounter& encounter, actions::ConditionBoxes& boxes,
+                 const actions::Characters& characters) {
+        actions::restInEncounter(encounter, boxes, characters, character,
+                                 extended ? actions::Rest::Extended : actions::Rest::Short);
+    });
+}
+
+void TurnTracker::joinStep(const std::function<void(actions::Encounter&, actions::ConditionBoxes&,
+                                                    const actions::Characters&)>& rules)
+{
+    if (!read_) readEncounter();
+    const actions::Characters characters = this->characters();
+    const actions::Encounter before = kept_.encounter();
+    actions::Encounter next = before;
+    next.position = order_.position();
+    next.grouping = order_.grouping();
+    actions::ConditionBoxes boxes(characters);
+    rules(next, boxes, characters);
+    if (next == before && boxes.changes().empty()) return;
+    store::Transaction transaction(connection_);
+    for (const actions::BoxChange& box : boxes.changes()) {
+        RecordWrite write{box.character};
+        write.boxes.emplace_back(box.condition, box.ticked);
+        writeRecord(write);
+    }
+    kept_.write(next);
+    transaction.commit();
+    if (history_.recording())
+        history_.alsoInMemory(
+            {[this, before] { putBack(before); }, [this, next] { putBack(next); }});
+    followEncounter(true);
+}
+
+} // namespace forms
