@@ -80,6 +80,15 @@ std::string untilWords(const Effect& effect, const Characters& characters, bool 
     return {};
 }
 
+// Whether the player view shows the character's effects: not for a dead one ("dead" alone), nor
+// for an NPC at 0 hit points or below, which it shows "Down" and nothing more.
+bool playersSeeEffectsOf(const Encounter& encounter, std::int64_t character,
+                         const Characters& characters)
+{
+    const Character* c = characters.find(character);
+    return c && !encounter.isDead(character) && (c->pc || c->hitPoints.current > 0);
+}
+
 bool targetIsNpc(const Effect& effect, const Characters& characters)
 {
     const Character* target = characters.find(effect.target);
@@ -138,11 +147,25 @@ std::vector<std::string> playerViewNotes(const Encounter& encounter, std::int64_
                                          const Characters& characters)
 {
     if (encounter.isDead(character)) return {"dead"};
-    const Character* c = characters.find(character);
-    if (!c || (!c->pc && c->hitPoints.current <= 0)) return {};
+    if (!playersSeeEffectsOf(encounter, character, characters)) return {};
     std::vector<std::string> notes;
     for (const Effect& effect : encounter.effects)
         if (effect.target == character) notes.push_back(playerViewWords(effect, characters));
+    return notes;
+}
+
+std::unordered_map<std::int64_t, std::vector<std::string>>
+playerViewNotesByCharacter(const Encounter& encounter, const Characters& characters)
+{
+    std::unordered_map<std::int64_t, std::vector<std::string>> notes;
+    std::unordered_map<std::int64_t, bool> seen; // whether the players see each target's effects
+    for (const Effect& effect : encounter.effects) {
+        const auto [at, first] = seen.try_emplace(effect.target, false);
+        if (first) at->second = playersSeeEffectsOf(encounter, effect.target, characters);
+        if (at->second) notes[effect.target].push_back(playerViewWords(effect, characters));
+    }
+    for (const auto& [character, saves] : encounter.deathSaves)
+        if (saves.dead) notes[character] = {"dead"};
     return notes;
 }
 

@@ -2,11 +2,14 @@
 
 // One character as the players see it on the player view: a player character with its hit
 // points, an NPC with a word for how it stands and no numbers at all, and for both the
-// conditions in force, in words. A batch of numbered monsters that takes one turn is one entry
-// too: "Orc ×40", how many of them are down or bloodied, and their conditions counted.
+// conditions in force and the encounter's effects with what ends them, in words. An NPC at 0 hit
+// points or below is "Down" and nothing more; a dead player character is "dead". A batch of
+// numbered monsters that takes one turn is one entry too: "Orc ×40", how many of them are down
+// or bloodied, and their conditions and effects counted.
 
 #include "actions/Character.h"
 #include "actions/Health.h"
+#include "forms/PlayerNotes.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,7 +29,12 @@ struct PlayerEntry {
     std::int32_t total = 0;
     std::int32_t temporary = 0;
     actions::Health health = actions::Health::Down;
-    QStringList conditions; // the conditions in force, in the roster's order of its fields
+    // The ticked conditions no effect names, in the roster's order of its fields: an effect's
+    // words name its condition with what ends it. None for the dead and for an NPC that is down.
+    QStringList conditions;
+    // The effects in words, in the order they came ("Dazed, until the end of Brynn's next
+    // turn"); "dead" alone for a dead character.
+    QStringList effects;
     bool currentTurn = false;
     // A batch taken as one turn: how many monsters it holds, and how many of them stand how.
     int members = 1;
@@ -42,6 +50,9 @@ struct PlayerEntry {
     QString statusText() const;
     // "Dazed, Prone"; empty when no condition is in force.
     QString conditionsText() const;
+    // What is shown below the name: the conditions, then each effect, as clauses of their own
+    // ("Prone; Dazed, until the end of Brynn's next turn; Ongoing fire (save ends)").
+    QString notesText() const;
     // How much of the bar a player character's hit points fill, 0 to 1.
     double fill() const;
     // The whole entry in one sentence, as assistive technology reads it.
@@ -50,8 +61,8 @@ struct PlayerEntry {
     friend bool operator==(const PlayerEntry&, const PlayerEntry&) = default;
 };
 
-// A record of the roster model.
-PlayerEntry playerEntryOf(const actions::Character& character);
+// A record of the roster model, with what the encounter adds to it.
+PlayerEntry playerEntryOf(const actions::Character& character, const PlayerNotes& notes = {});
 
 // One entry for the monsters of a batch taken as one turn, named as the turn is ("Orc ×40"),
 // from their own entries; it bears the ID of the first of them.

@@ -74,8 +74,12 @@ std::vector<PlayerEntry> playerViewEntries(const Roster& roster, const TurnTrack
     std::vector<PlayerEntry> entries;
     if (roster.dataset() && roster.dataset()->active()) {
         entries.reserve(roster.records().size());
-        for (const actions::Character& character : roster.records())
-            entries.push_back(playerEntryOf(character));
+        const auto notes = playerNotesByCharacter(turns.encounter(), turns.characters());
+        for (const actions::Character& character : roster.records()) {
+            const auto at = notes.find(character.id);
+            entries.push_back(at == notes.end() ? playerEntryOf(character)
+                                                : playerEntryOf(character, at->second));
+        }
     }
     return inTurnOrder(std::move(entries), turns);
 }
@@ -207,7 +211,10 @@ void PlayerView::followRecord(int row)
         return;
     }
     bool resized = false;
-    if (!model_->setEntry(playerEntryOf(roster_.records()[static_cast<std::size_t>(row)]), resized))
+    const actions::Character& character = roster_.records()[static_cast<std::size_t>(row)];
+    if (!model_->setEntry(playerEntryOf(character, playerNotesOf(turns_.encounter(), character.id,
+                                                                 turns_.characters())),
+                          resized))
         return follow();
     if (resized) fitType();
 }

@@ -2,9 +2,10 @@
 
 // The player view: a window for a second screen facing the players. It shows the round and
 // the characters in initiative order with the current turn marked; for each player character
-// its hit points, for each NPC only how it stands, and the conditions of both in words. The
-// type grows with the window; F11 shows it on the whole screen and Esc leaves that, Ctrl+W (or
-// Esc in a window) closes it. It follows the roster at once, whatever changed it, and never
+// its hit points, for each NPC only how it stands, and the conditions and effects of both in
+// words with what ends them (an NPC that is down shows "Down" alone). The type grows with the
+// window; F11 shows it on the whole screen and Esc leaves that, Ctrl+W (or Esc in a window)
+// closes it. It follows the roster at once, whatever changed it, and never
 // writes nor moves it. The main window keeps one, shown non-modally without taking the focus
 // from the window the master works in, and gives it its own keys.
 

@@ -23,7 +23,7 @@ QFont sized(int pixels, bool bold)
     return font;
 }
 
-// The conditions break into lines across the whole width after the marker.
+// The conditions and effects break into lines across the whole width after the marker.
 QRect conditionsRoom(const PlayerViewDelegate::Layout& l)
 {
     return QRect(0, 0, std::max(l.width - l.textLeft - l.pad, 1), 1 << 20);
@@ -82,8 +82,8 @@ void PlayerViewDelegate::setWidth(int width)
 int PlayerViewDelegate::entryHeight(const PlayerEntry& entry, const Layout& l)
 {
     int height = l.pad + l.line + l.pad;
-    if (entry.conditions.isEmpty()) return height;
-    const QString text = entry.conditionsText();
+    const QString text = entry.notesText();
+    if (text.isEmpty()) return height;
     auto known = l.conditionsHeights.constFind(text);
     if (known == l.conditionsHeights.constEnd())
         known = l.conditionsHeights.insert(
@@ -169,15 +169,14 @@ void PlayerViewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         painter->drawText(word, Qt::AlignLeft | Qt::AlignVCenter, e.statusText());
     }
 
-    if (!e.conditions.isEmpty()) {
+    if (const QString notes = e.notesText(); !notes.isEmpty()) {
         const int conditionsTop = top + l.line + l.pad / 2;
         // The width measured by entryHeight, so that the lines break where they were counted.
         const QRect conditions(r.left() + l.textLeft, conditionsTop, conditionsRoom(l).width(),
                                r.bottom() - conditionsTop);
         painter->setFont(l.small);
         painter->setPen(conditionColour);
-        painter->drawText(conditions, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                          e.conditionsText());
+        painter->drawText(conditions, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, notes);
     }
     painter->restore();
 }

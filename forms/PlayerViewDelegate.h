@@ -3,7 +3,8 @@
 // Draws one character of the player view in large type on a dark ground, for a screen facing
 // the players: the name, then for a player character a bar of its hit points with
 // "current/maximum" on it and its temporary hit points beside, for an NPC a word for how it
-// stands; the conditions in words below; the current turn on a lighter band with a marker.
+// stands; the conditions and effects in words below; the current turn on a lighter band with a
+// marker.
 
 #include <QFont>
 #include <QFontMetrics>
@@ -36,14 +37,14 @@ public:
         int typeSize, width;
         QFont name;  // the name and an NPC's word, bold
         QFont bar;   // "current/maximum" on the bar, bold
-        QFont small; // the conditions and the temporary hit points
+        QFont small; // the conditions, the effects and the temporary hit points
         QFontMetrics nameMetrics, barMetrics, smallMetrics;
         int pad;
         int line;          // the height of the first line
         int textLeft;      // after the turn marker
         int split;         // where the hit points or the word begin
         int temporaryRoom; // after the bar, for "+999 temp"
-        // The height of each conditions text broken into lines: the list asks for every
+        // The height of each text below a name broken into lines: the list asks for every
         // entry's height whenever one changes, and a party shares a few such texts.
         mutable QHash<QString, int> conditionsHeights;
     };

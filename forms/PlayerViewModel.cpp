@@ -41,7 +41,7 @@ bool PlayerViewModel::setEntries(std::vector<PlayerEntry> entries)
     bool resized = false;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (entries[i] == entries_[i]) continue;
-        resized = resized || entries[i].conditions != entries_[i].conditions ||
+        resized = resized || entries[i].notesText() != entries_[i].notesText() ||
                   entries[i].name != entries_[i].name;
         entries_[i] = std::move(entries[i]);
         if (first < 0) first = static_cast<int>(i);
@@ -60,7 +60,7 @@ bool PlayerViewModel::setEntry(PlayerEntry entry, bool& resized)
     if (at == entries_.end() || at->members > 1) return false;
     entry.currentTurn = at->currentTurn;
     if (entry == *at) return true;
-    resized = entry.conditions != at->conditions || entry.name != at->name;
+    resized = entry.notesText() != at->notesText() || entry.name != at->name;
     *at = std::move(entry);
     const QModelIndex changed = index(static_cast<int>(at - entries_.begin()));
     emit dataChanged(changed, changed);

@@ -25,7 +25,7 @@ public:
     const PlayerEntry& entry(int row) const { return entries_.at(static_cast<std::size_t>(row)); }
 
     // Shows these entries, telling the view only what changed. True when the entries' sizes
-    // may have changed (characters came or went, or their conditions changed).
+    // may have changed (characters came or went, or what is shown below a name changed).
     bool setEntries(std::vector<PlayerEntry> entries);
     // Shows this entry in the place of the one with its ID, keeping its turn mark. False when
     // no entry has that ID, or that entry is a batch's; `resized` tells whether its size may

@@ -29,6 +29,7 @@ QJsonObject entryObject(const PlayerEntry& entry)
         {QStringLiteral("pc"), entry.pc},
         {QStringLiteral("health"), healthName(entry)},
         {QStringLiteral("conditions"), QJsonArray::fromStringList(entry.conditions)},
+        {QStringLiteral("effects"), QJsonArray::fromStringList(entry.effects)},
         {QStringLiteral("currentTurn"), entry.currentTurn},
         {QStringLiteral("sentence"), entry.spokenText()},
     };

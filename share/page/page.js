@@ -54,6 +54,9 @@
         }
         if (entry.conditions && entry.conditions.length)
             shown.appendChild(element("div", "conditions", entry.conditions.join(", ")));
+        // Each effect on a line of its own, with what ends it.
+        if (Array.isArray(entry.effects))
+            for (const effect of entry.effects) shown.appendChild(element("div", "effect", effect));
         item.appendChild(shown);
         return item;
     }

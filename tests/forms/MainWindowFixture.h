@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forms/TurnTracker.h"
 #include "forms/Unit1.h"
 #include "tests/support/PartyBuilder.h"
 #include "tests/support/PartyFixture.h"
@@ -93,6 +94,15 @@ protected:
         return out;
     }
     void selectRow(int recNo) { window->ADOTable1.moveTo(recNo); }
+    // The record ID of the character of that name, as the encounter names it.
+    std::int64_t idOf(const std::string& name) const
+    {
+        const actions::Characters characters = window->turnTracker().characters();
+        for (const actions::Character& c : characters.all())
+            if (c.name == name) return c.id;
+        ADD_FAILURE() << "no character named " << name;
+        return 0;
+    }
 
     PartyFile file;
     ScriptedMessageBoxes boxes;

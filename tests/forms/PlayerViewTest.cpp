@@ -116,7 +116,10 @@ protected:
                {"Blinded", "Dazed", "Dominated", "Dying", "Helpless", "Immobilized", "Marked",
                 "Petrified", "Prone", "Restrained", "Slowed", "Stunned", "Surprised", "Unconscious",
                 "Weakened"});
-        party.character("Wisp").hp(12, 12).with("PC", nullptr);
+        ticked(party.character("Wisp").hp(12, 12).with("PC", nullptr),
+               {"Blinded", "Dazed", "Dominated", "Dying", "Helpless", "Immobilized", "Marked",
+                "Petrified", "Prone", "Restrained", "Slowed", "Stunned", "Surprised", "Unconscious",
+                "Weakened"});
         return party;
     }
 };
@@ -140,10 +143,11 @@ TEST_F(PlayerViewTexts, PlayerCharactersShowTheirHitPointsAndNpcsOnlyHowTheyStan
         {"Imp.1", "Imp.1: Healthy"},
         {"Imp.2", "Imp.2: Bloodied"},
         {"Odd", "Odd: Down"}, // -1 of -5: 0 or below is down, whatever the maximum
-        {"Ghost", "Ghost: Down; Blinded, Dazed, Dominated, Dying, Helpless, Immobilized, Marked, "
-                  "Petrified, Prone, Restrained, Slowed, Stunned, Surprised, Unconscious, "
-                  "Weakened"},
-        {"Wisp", "Wisp: Healthy"},
+        // An NPC that is down shows that alone, whatever is ticked.
+        {"Ghost", "Ghost: Down"},
+        {"Wisp", "Wisp: Healthy; Blinded, Dazed, Dominated, Dying, Helpless, Immobilized, Marked, "
+                 "Petrified, Prone, Restrained, Slowed, Stunned, Surprised, Unconscious, "
+                 "Weakened"},
     };
     ASSERT_EQ(view->entries().size(), std::size(cases));
     for (const auto& c : cases) {
@@ -217,13 +221,13 @@ TEST_F(PlayerViewWindow, FollowsAnApplyAndItsUndoWithoutBeingTouched)
     selectRow(2); // Goblin.1
     type("Edit1", "8");
     click("Button5");
-    EXPECT_EQ(shown(view, "Goblin.1"), "Goblin.1: Down; Dying");
+    EXPECT_EQ(shown(view, "Goblin.1"), "Goblin.1: Down"); // Dying ticked, not shown
     type("Edit2", "12");
     click("Button5");
     EXPECT_EQ(shown(view, "Goblin.1"), "Goblin.1: Healthy"); // healing ends dying
 
     undo();
-    EXPECT_EQ(shown(view, "Goblin.1"), "Goblin.1: Down; Dying");
+    EXPECT_EQ(shown(view, "Goblin.1"), "Goblin.1: Down");
     undo();
     EXPECT_EQ(shown(view, "Goblin.1"), "Goblin.1: Bloodied");
     undo();
@@ -528,7 +532,7 @@ protected:
                              : 20,
                     20)
                 .initiative(12)
-                .with("Prone", i <= 2);
+                .with("Prone", i <= 2 || i == 9 || i == 10); // the fallen's are not shown
         for (int i = 1; i <= 64; ++i)
             party.npc("Rat." + std::to_string(i)).hp(4, 4).initiative(-i);
         return party;
@@ -624,7 +628,8 @@ TEST_F(PlayerViewHorde, GroupedMonstersAreOneEntryMarkedOnce)
     EXPECT_EQ(view->entries()[4].statusText(), "Down");
     window->turnTracker().setGrouping(false);
     EXPECT_EQ(view->entries().size(), 108u);
-    EXPECT_EQ(shown(view, "Orc.1"), "Orc.1: Down; Prone; current turn");
+    EXPECT_EQ(shown(view, "Orc.1"), "Orc.1: Down; current turn");
+    EXPECT_EQ(shown(view, "Orc.9"), "Orc.9: Down");
 }
 
 // The scroll bar of a long encounter is drawn in the view's dark colours, not as a light bar
@@ -644,6 +649,159 @@ TEST_F(PlayerViewHorde, TheScrollBarIsDrawnDark)
             if (picture.pixelColor(x, y).lightness() > 128) ++light;
     // A few light pixels for the arrows and the handle's edge at most.
     EXPECT_LT(light, picture.width() * picture.height() / 20);
+}
+
+// A fight of ten, with effects added through the main window's tracker as the Add Effect dialog
+// adds them.
+class PlayerViewFight : public PlayerViewWindow {
+protected:
+    testing_support::PartyBuilder party() const override
+    {
+        // clang-format off
+        return testing_support::PartyBuilder{}
+            .pc("Brynn").hp(31, 31).initiative(18)
+            .npc("Goblin.1").hp(20, 20).initiative(16)
+            .pc("Aria").hp(30, 30).initiative(15)
+            .npc("Goblin.2").hp(0, 20).initiative(14)
+            .pc("Cora").hp(24, 28).initiative(12).with("Prone", true)
+            .npc("Hobgoblin").hp(32, 40).initiative(11)
+            .pc("Dain").hp(-5, 30).initiative(10).with("Dying", true).with("Unconscious", true)
+            .npc("Goblin.3").hp(8, 20).initiative(9)
+            .npc("Ogre").hp(70, 90).initiative(6)
+            .npc("Goblin.4").hp(20, 20).initiative(4);
+        // clang-format on
+    }
+    void SetUp() override
+    {
+        PlayerViewWindow::SetUp();
+        click("Button4"); // the roster in initiative order
+        // Saving throws that always fail: what a turn ends is the durations' doing.
+        window->turnTracker().setDice([](int) { return 2; });
+    }
+    actions::Effect& add(const char* target)
+    {
+        effects.emplace_back();
+        effects.back().target = idOf(target);
+        return effects.back();
+    }
+    void addAll()
+    {
+        using actions::Condition;
+        using actions::Duration;
+        auto& dazed = add("Aria");
+        dazed.condition = Condition::Dazed;
+        dazed.source = idOf("Brynn");
+        dazed.duration = Duration::EndOfNextTurn;
+        auto& mark = add("Goblin.1");
+        mark.condition = Condition::Marked;
+        mark.source = idOf("Brynn");
+        auto& burning = add("Goblin.1");
+        burning.ongoing = actions::OngoingDamage{5, "fire"};
+        burning.duration = Duration::SaveEnds;
+        burning.saveBonus = 2;
+        add("Goblin.2").condition = Condition::Slowed; // down: not shown
+        auto& poison = add("Cora");
+        poison.ongoing = actions::OngoingDamage{3, "poison"};
+        poison.duration = Duration::SaveEnds;
+        poison.saveBonus = 1;
+        auto& slowed = add("Hobgoblin");
+        slowed.condition = Condition::Slowed;
+        slowed.duration = Duration::SaveEnds;
+        slowed.afterFailedSave = actions::FollowUp{Condition::Immobilized, ""};
+        auto& advantage = add("Goblin.3");
+        advantage.text = "grants combat advantage";
+        advantage.source = idOf("Aria");
+        advantage.duration = Duration::StartOfNextTurn;
+        auto& regeneration = add("Ogre");
+        regeneration.regeneration = 10;
+        regeneration.duration = Duration::EndOfEncounter;
+        for (const actions::Effect& e : effects)
+            window->turnTracker().addEffect(e);
+    }
+    std::vector<actions::Effect> effects;
+};
+
+TEST_F(PlayerViewFight, EachCharacterShowsItsEffectsWithWhatEndsThem)
+{
+    forms::PlayerView* view = openView();
+    ASSERT_NE(view, nullptr);
+    backToMainWindow();
+    addAll();
+    const struct {
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {"Brynn", "Brynn: 31/31 hit points"},
+        {"Goblin.1", "Goblin.1: Healthy; Marked by Brynn; Ongoing fire (save ends)"},
+        // The box the effect ticked is read once, with what ends it.
+        {"Aria", "Aria: 30/30 hit points; Dazed, until the end of Brynn's next turn"},
+        {"Goblin.2", "Goblin.2: Down"},
+        // A box ticked by hand stays; a player character's numbers are shown.
+        {"Cora", "Cora: 24/28 hit points; Prone; Ongoing 3 poison (save ends, +1)"},
+        {"Hobgoblin", "Hobgoblin: Healthy; Slowed (save ends)"},
+        {"Dain", "Dain: -5/30 hit points; Dying, Unconscious"},
+        {"Goblin.3",
+         "Goblin.3: Bloodied; grants combat advantage, until the start of Aria's next turn"},
+        {"Ogre", "Ogre: Healthy; Regeneration, until the end of the encounter"},
+        {"Goblin.4", "Goblin.4: Healthy"},
+    };
+    ASSERT_EQ(view->entries().size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(view->entries()[i].name, cases[i].name); // in the order of the turns
+        EXPECT_EQ(shown(view, cases[i].name), cases[i].text);
+    }
+    // What assistive technology reads of each is the same sentence.
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view->EntryList());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->childCount(), static_cast<int>(std::size(cases)));
+    EXPECT_EQ(list->child(1)->text(QAccessible::Name),
+              "Goblin.1: Healthy; Marked by Brynn; Ongoing fire (save ends)");
+
+    view->resize(1280, 800);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->EntryList()->verticalScrollBar()->maximum(), 0);
+    // Every entry's text below its name fits the height measured for it.
+    const QImage picture = view->grab().toImage();
+    EXPECT_EQ(picture.size(), QSize(1280, 800));
+    if (const QByteArray folder = qgetenv("TAVRIX_SHOTS"); !folder.isEmpty())
+        picture.save(QDir(QString::fromLocal8Bit(folder)).filePath("player-view-fight.png"));
+}
+
+TEST_F(PlayerViewFight, FollowsTheTurnsThatEndEffectsTheirRemovalAndAnUndo)
+{
+    forms::PlayerView* view = openView();
+    ASSERT_NE(view, nullptr);
+    backToMainWindow();
+    addAll();
+    nextTurn(); // Brynn's turn
+    EXPECT_EQ(shown(view, "Aria"), "Aria: 30/30 hit points; Dazed, until the end of Brynn's next "
+                                   "turn");
+    nextTurn(); // its end ends the Dazed; Goblin.1 burns
+    EXPECT_EQ(shown(view, "Aria"), "Aria: 30/30 hit points");
+    EXPECT_EQ(shown(view, "Goblin.1"),
+              "Goblin.1: Healthy; Marked by Brynn; Ongoing fire (save ends); current turn");
+    undo(); // back to Brynn's turn
+    EXPECT_EQ(shown(view, "Aria"), "Aria: 30/30 hit points; Dazed, until the end of Brynn's next "
+                                   "turn");
+
+    // The mark removed: its box and its words go; the burning stays.
+    const actions::Encounter& encounter = window->turnTracker().encounter();
+    const auto mark = std::find_if(
+        encounter.effects.begin(), encounter.effects.end(), [](const actions::Effect& e) {
+            return e.source.has_value() && e.condition == actions::Condition::Marked;
+        });
+    ASSERT_NE(mark, encounter.effects.end());
+    window->turnTracker().removeEffect(mark->id);
+    EXPECT_EQ(shown(view, "Goblin.1"), "Goblin.1: Healthy; Ongoing fire (save ends)");
+
+    // Downed, an NPC shows that alone; healed, its effects come back.
+    selectRow(1); // Goblin.1
+    type("Edit1", "25");
+    click("Button5");
+    EXPECT_EQ(shown(view, "Goblin.1"), "Goblin.1: Down");
+    undo();
+    EXPECT_EQ(shown(view, "Goblin.1"), "Goblin.1: Healthy; Ongoing fire (save ends)");
 }
 
 } // namespace

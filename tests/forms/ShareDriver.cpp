@@ -4,6 +4,9 @@
 // "ok" once the command is done (or "error <why>"):
 //   damage NAME AMOUNT   the amount typed in Damage for that character, and Apply clicked
 //   heal NAME AMOUNT     likewise in Heal
+//   burn NAME AMOUNT     ongoing AMOUNT fire damage (save ends) on that character, through
+//                        the turn tracker as the Add Effect dialog adds it
+//   mark NAME BY         NAME marked by BY, until removed
 //   order                the roster by initiative (the button's click)
 //   next                 Next Turn
 //   names                "ok NAME|NAME|..." in the order the player view shows them
@@ -29,6 +32,7 @@
 #include <exception>
 #include <iostream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -81,6 +85,21 @@ public:
                 words >> name >> amount;
                 apply(name, command == "damage" ? "Edit1" : "Edit2", amount);
             }
+            else if (command == "burn" || command == "mark") {
+                std::string other;
+                words >> name >> other;
+                actions::Effect effect;
+                effect.target = idOf(name);
+                if (command == "burn") {
+                    effect.ongoing = actions::OngoingDamage{std::stoi(other), "fire"};
+                    effect.duration = actions::Duration::SaveEnds;
+                }
+                else {
+                    effect.condition = actions::Condition::Marked;
+                    effect.source = idOf(other);
+                }
+                window_->turnTracker().addEffect(effect);
+            }
             else if (command == "order") {
                 window_->Button4Click();
             }
@@ -115,6 +134,13 @@ public:
     }
 
 private:
+    std::int64_t idOf(const std::string& name) const
+    {
+        const actions::Characters characters = window_->turnTracker().characters();
+        for (const actions::Character& c : characters.all())
+            if (c.name == name) return c.id;
+        throw std::runtime_error("no character named " + name);
+    }
     void apply(const std::string& name, const char* edit, long amount)
     {
         store::Dataset& roster = window_->ADOTable1;

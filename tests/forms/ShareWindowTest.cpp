@@ -394,9 +394,10 @@ TEST_F(ShareWindowTest, TheDevicesAreSentWhatThePlayerViewShows)
     EXPECT_EQ(bodyOf(ask(port(), path() + "/state")), device.lastMessage());
 }
 
-// A fight with NPCs hurt, healed, given temporary hit points, bloodied and downed: every byte
-// sent to the devices, through the socket and by asking, is searched for every value their hit
-// points took. The player characters' hit points are there to be found.
+// A fight with NPCs hurt, healed, given temporary hit points, bloodied and downed, burning and
+// regenerating: every byte sent to the devices, through the socket and by asking, is searched
+// for every value their hit points took and every amount of their effects. The player
+// characters' hit points and effects are there to be found.
 class SharePrivacy : public ShareWindowTest {
 protected:
     testing_support::PartyBuilder party() const override
@@ -444,6 +445,32 @@ TEST_F(SharePrivacy, NoByteSentHoldsAnNpcsHitPoints)
         {"Ogre", "Edit1", "99999"}, // down
         {"Wight", "Edit1", "99999"}, {"Wight", "Edit2", "3333"}, // back up, bloodied
     };
+    // Effects whose amounts are numbers of the NPCs' own: ongoing damage and regeneration, and
+    // a player character's, which is shown.
+    const auto addEffect = [&](const char* target, std::int32_t ongoing, std::int32_t regeneration,
+                               actions::Duration duration) {
+        actions::Effect effect;
+        effect.target = idOf(target);
+        if (ongoing > 0) effect.ongoing = actions::OngoingDamage{ongoing, "necrotic"};
+        effect.regeneration = regeneration;
+        effect.duration = duration;
+        if (duration == actions::Duration::SaveEnds) effect.saveBonus = 37;
+        window->turnTracker().addEffect(effect);
+        if (target != std::string("Aria")) {
+            if (ongoing > 0) forbidden.insert(std::to_string(ongoing));
+            if (regeneration > 0) forbidden.insert(std::to_string(regeneration));
+        }
+    };
+    addEffect("Ogre", 48271, 0, actions::Duration::SaveEnds);
+    addEffect("Ogre", 0, 39119, actions::Duration::EndOfEncounter);
+    addEffect("Wight", 52817, 61871, actions::Duration::UntilRemoved);
+    addEffect("Aria", 7321, 0, actions::Duration::SaveEnds);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return device->lastMessage() == playerViewState(); }, 5000))
+        << device->lastMessage();
+    EXPECT_NE(device->lastMessage().find("Ongoing necrotic and regeneration"), std::string::npos)
+        << device->lastMessage();
+    asked += ask(shared, under + "/state");
+
     for (const auto& step : fight) {
         SCOPED_TRACE(std::string(step.name) + " " + step.edit + " " + step.amount);
         applyTo(QString::fromLatin1(step.name), step.edit, QString::fromLatin1(step.amount));
@@ -456,7 +483,9 @@ TEST_F(SharePrivacy, NoByteSentHoldsAnNpcsHitPoints)
         asked += ask(shared, under + "/state");
     }
     window->Button4Click();
-    window->NextTurnClick();
+    window->NextTurnClick(); // the Ogre's turn: its ongoing damage and regeneration
+    const std::set<std::string> afterTurn = npcValues();
+    forbidden.insert(afterTurn.begin(), afterTurn.end());
     ASSERT_TRUE(QTest::qWaitFor([&] { return device->lastMessage() == playerViewState(); }, 5000));
     EXPECT_NE(device->lastMessage().find("Bloodied"), std::string::npos);
     EXPECT_NE(device->lastMessage().find("Down"), std::string::npos);
@@ -474,6 +503,8 @@ TEST_F(SharePrivacy, NoByteSentHoldsAnNpcsHitPoints)
     }
     EXPECT_NE(sent.find("\"hitPoints\":\"32/43\""), std::string::npos);   // Aria after 11
     EXPECT_NE(sent.find("\"temporary\":\"+6 temp\""), std::string::npos); // Bram's
+    EXPECT_NE(sent.find("Ongoing 7321 necrotic (save ends, +37)"), std::string::npos); // Aria's
+    EXPECT_NE(sent.find("Ongoing necrotic (save ends)"), std::string::npos);           // Ogre's
 }
 
 } // namespace

@@ -151,6 +151,35 @@ class SharePage(unittest.TestCase):
             until(self.driver, lambda: expected in (entry_of(self.driver, name) or ""), 1.0,
                   "%s did not reach the page within a second" % command)
 
+    def test_effects_show_with_what_ends_them_and_an_npcs_without_its_amount(self):
+        self.program.do("burn Ogre 4321")
+        self.program.do("mark Goblin Aria")
+        self.program.do("burn Bram 8765")
+        until(self.driver, lambda: "Marked by Aria" in (entry_of(self.driver, "Goblin") or ""),
+              1.0, "the mark did not reach the page within a second")
+        lines = self.driver.execute_script(
+            "return [...document.querySelectorAll('#order li')].map(li => ["
+            "li.querySelector('.name').textContent,"
+            "[...li.querySelectorAll('.effect')].map(e => e.textContent)])")
+        effects = dict((name, shown) for name, shown in lines)
+        # Each effect on a line of its own; an NPC's without its amount, a player's with it.
+        self.assertEqual(effects["Ogre"], ["Ongoing fire (save ends)"])
+        self.assertEqual(effects["Goblin"], ["Marked by Aria"])
+        self.assertEqual(effects["Bram"], ["Ongoing 8765 fire (save ends)"])
+        self.assertEqual(effects["Aria"], [])
+        self.assertNotIn("4321", self.driver.page_source)
+        spoken = self.driver.execute_script(
+            "return [...document.querySelectorAll('#order li .spoken')].map(e => e.textContent)")
+        self.assertIn("Ogre: Healthy; Ongoing fire (save ends).", spoken)
+        # Bram's Dazed box stays a condition of its own, before the effect.
+        parts = self.driver.execute_script(
+            "const li = [...document.querySelectorAll('#order li')]"
+            ".find(li => li.querySelector('.name').textContent === 'Bram');"
+            "return [...li.querySelector('.shown').children].map(e => [e.className, e.textContent])")
+        self.assertEqual(parts[-2:], [["conditions", "Dazed"],
+                                      ["effect", "Ongoing 8765 fire (save ends)"]])
+        self.driver.save_screenshot(SCREENSHOT.replace(".png", "-effects.png"))
+
     def test_next_turn_moves_the_marker_and_tells_it(self):
         self.program.do("order")
         names = self.program.names()

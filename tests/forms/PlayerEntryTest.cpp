@@ -1,0 +1,169 @@
+// What the player view and the players' devices show of a character in a fight: its effects in
+// words with what ends them, a ticked condition an effect names read once, an NPC's effects
+// without numbers, an NPC that is down shown "Down" alone, a dead character "dead", and a
+// batch's effects counted as its conditions are. The encounter here is built by hand; the
+// window's own tests add effects through the main window's tracker.
+#include "forms/PlayerEntry.h"
+#include "forms/PlayerNotes.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace {
+
+using actions::Condition;
+using actions::Duration;
+
+actions::Character character(std::int64_t id, const char* name, bool pc, std::int32_t current,
+                             std::initializer_list<Condition> ticked = {})
+{
+    actions::Character c;
+    c.id = id;
+    c.name = name;
+    c.pc = pc;
+    c.hitPoints.current = current;
+    c.hitPoints.total = 30;
+    c.down = current <= 0;
+    for (Condition condition : ticked)
+        c.conditions[static_cast<std::size_t>(condition)] = true;
+    return c;
+}
+
+enum : std::int64_t { brynn = 1, aria, bram, goblin1, goblin2, goblin3, ogre };
+
+class PlayerEntries : public testing::Test {
+protected:
+    PlayerEntries()
+        : characters({
+              character(brynn, "Brynn", true, 25),
+              character(aria, "Aria", true, 12, {Condition::Dazed, Condition::Prone}),
+              character(bram, "Bram", true, -12, {Condition::Dying, Condition::Unconscious}),
+              character(goblin1, "Goblin.1", false, 20, {Condition::Marked, Condition::Slowed}),
+              character(goblin2, "Goblin.2", false, 9),
+              character(goblin3, "Goblin.3", false, 0, {Condition::Prone}),
+              character(ogre, "Ogre", false, 30),
+          })
+    {
+        add(aria, [](actions::Effect& e) {
+            e.condition = Condition::Dazed;
+            e.source = brynn;
+            e.duration = Duration::EndOfNextTurn;
+        });
+        add(aria, [](actions::Effect& e) {
+            e.ongoing = actions::OngoingDamage{5, "poison"};
+            e.duration = Duration::SaveEnds;
+            e.saveBonus = 2;
+        });
+        add(goblin1, [](actions::Effect& e) {
+            e.condition = Condition::Marked;
+            e.source = brynn;
+        });
+        add(goblin1, [](actions::Effect& e) {
+            e.ongoing = actions::OngoingDamage{7, "fire"};
+            e.duration = Duration::SaveEnds;
+            e.saveBonus = 3;
+            e.afterFailedSave = actions::FollowUp{Condition::Immobilized, {}};
+        });
+        add(goblin2, [](actions::Effect& e) {
+            e.ongoing = actions::OngoingDamage{7, "fire"};
+            e.duration = Duration::SaveEnds;
+        });
+        add(goblin3, [](actions::Effect& e) {
+            e.ongoing = actions::OngoingDamage{7, "fire"};
+            e.duration = Duration::SaveEnds;
+        });
+        add(ogre, [](actions::Effect& e) {
+            e.regeneration = 10;
+            e.text = "grants combat advantage";
+            e.duration = Duration::EndOfEncounter;
+        });
+        add(bram, [](actions::Effect& e) { e.condition = Condition::Weakened; });
+        encounter.deathSaves[bram] = {3, true, false};
+    }
+
+    template <typename Fill> void add(std::int64_t target, Fill fill)
+    {
+        actions::Effect e;
+        e.id = encounter.newEffectId();
+        e.target = target;
+        fill(e);
+        encounter.effects.push_back(e);
+    }
+
+    // The entry as the view reads the whole roster, checked against one read alone.
+    forms::PlayerEntry entryOf(std::int64_t id)
+    {
+        const actions::Character& c = *characters.find(id);
+        const auto all = forms::playerNotesByCharacter(encounter, characters);
+        const auto at = all.find(id);
+        const forms::PlayerEntry entry =
+            at == all.end() ? forms::playerEntryOf(c) : forms::playerEntryOf(c, at->second);
+        EXPECT_EQ(entry, forms::playerEntryOf(c, forms::playerNotesOf(encounter, id, characters)));
+        return entry;
+    }
+
+    actions::Characters characters;
+    actions::Encounter encounter;
+};
+
+TEST_F(PlayerEntries, EachCharacterShowsItsEffectsWithWhatEndsThem)
+{
+    const struct {
+        std::int64_t id;
+        const char* spoken;
+    } cases[] = {
+        // The ticked Dazed is read once, with what ends it; Prone no effect holds stays bare.
+        {aria, "Aria: 12/30 hit points; Prone; Dazed, until the end of Brynn's next turn; "
+               "Ongoing 5 poison (save ends, +2)"},
+        // An NPC's: no amount, no save bonus, nothing of what follows a failed save.
+        {goblin1, "Goblin.1: Healthy; Slowed; Marked by Brynn; Ongoing fire (save ends)"},
+        {goblin2, "Goblin.2: Bloodied; Ongoing fire (save ends)"},
+        {ogre, "Ogre: Healthy; grants combat advantage and regeneration, until the end of the "
+               "encounter"},
+        // Down: that word alone, its boxes and effects not shown.
+        {goblin3, "Goblin.3: Down"},
+        // Three failed death saves: "dead", its boxes and effects not shown.
+        {bram, "Bram: -12/30 hit points; dead"},
+        {brynn, "Brynn: 25/30 hit points"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spoken);
+        EXPECT_EQ(entryOf(c.id).spokenText(), c.spoken);
+    }
+    const forms::PlayerEntry goblin = entryOf(goblin1);
+    EXPECT_EQ(goblin.conditionsText(), "Slowed");
+    EXPECT_EQ(goblin.notesText(), "Slowed; Marked by Brynn; Ongoing fire (save ends)");
+    for (std::int64_t npc : {goblin1, goblin2, goblin3, ogre}) {
+        const forms::PlayerEntry e = entryOf(npc);
+        SCOPED_TRACE(e.name.toStdString());
+        EXPECT_FALSE(e.spokenText().mid(e.name.size()).contains(QRegularExpression("\\d")));
+    }
+}
+
+TEST_F(PlayerEntries, WithoutAnEncounterTheBoxesAreShownAsTicked)
+{
+    encounter = {};
+    EXPECT_EQ(entryOf(aria).spokenText(), "Aria: 12/30 hit points; Dazed, Prone");
+    EXPECT_EQ(entryOf(bram).spokenText(), "Bram: -12/30 hit points; Dying, Unconscious");
+    EXPECT_EQ(entryOf(goblin1).spokenText(), "Goblin.1: Healthy; Marked, Slowed");
+    EXPECT_EQ(entryOf(goblin3).spokenText(), "Goblin.3: Down");
+}
+
+TEST_F(PlayerEntries, ABatchCountsItsEffectsAsItsConditions)
+{
+    const std::vector<forms::PlayerEntry> members = {entryOf(goblin1), entryOf(goblin2),
+                                                     entryOf(goblin3)};
+    // The fallen Goblin.3's Prone and burning are not counted: it shows "Down" alone.
+    EXPECT_EQ(forms::batchEntry("Goblin \u00D73", members).spokenText(),
+              "Goblin \u00D73: 1 down, 1 bloodied; Slowed \u00D71; Marked by Brynn \u00D71; "
+              "Ongoing fire (save ends) \u00D72");
+    std::vector<forms::PlayerEntry> burning = {entryOf(goblin2), entryOf(goblin2)};
+    EXPECT_EQ(forms::batchEntry("Goblin \u00D72", burning).notesText(), "Ongoing fire (save ends)");
+}
+
+} // namespace
