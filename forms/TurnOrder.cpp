@@ -87,12 +87,20 @@ void writeOwn(QTreeWidgetItem* item, const TurnOrderRow& row)
 
 // Makes the item show the row, writing only what differs from what it showed (`was`, or
 // nothing for an item new or reused for another row).
+// Whether the item spans the row now, as the tree was last told.
+constexpr int SpannedRole = TurnOrder::IdRole + 1;
+
 void write(QTreeWidgetItem* item, const TurnOrderRow& row, const TurnOrderRow* was)
 {
     if (was && *was == row) return;
     if (!was || !sameOwn(*was, row)) {
         writeOwn(item, row);
-        item->setFirstColumnSpanned(spansTheRow(row.kind));
+        // Setting the span lays the whole tree out again: only when it changes.
+        const bool spans = spansTheRow(row.kind);
+        if (item->data(TurnOrder::NameColumn, SpannedRole).toBool() != spans) {
+            item->setData(TurnOrder::NameColumn, SpannedRole, spans);
+            item->setFirstColumnSpanned(spans);
+        }
     }
     const int count = static_cast<int>(row.children.size());
     while (item->childCount() > count)
@@ -106,8 +114,10 @@ void write(QTreeWidgetItem* item, const TurnOrderRow& row, const TurnOrderRow* w
         const auto place = static_cast<std::size_t>(i);
         const bool wasThere = was && i < kept && place < was->children.size();
         write(item->child(i), row.children[place], wasThere ? &was->children[place] : nullptr);
-        if (i >= kept) item->child(i)->setExpanded(true);
     }
+    // Only a row with rows below it opens; the tree keeps each open row by a persistent index,
+    // which every later change of the tree updates.
+    if (count > 0 && !item->isExpanded()) item->setExpanded(true);
 }
 
 } // namespace
@@ -373,7 +383,6 @@ void TurnOrder::follow()
         const auto place = static_cast<std::size_t>(i);
         write(tree->topLevelItem(i), now[place].row,
               i < kept && place < shown_.size() ? &shown_[place].row : nullptr);
-        if (i >= kept) tree->topLevelItem(i)->setExpanded(true);
     }
     shown_ = std::move(now);
     placeRows();

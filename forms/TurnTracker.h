@@ -206,6 +206,7 @@ private:
     void settlePending();
     void followEncounter(bool changed, bool grouping = false);
     void putBack(const actions::Encounter& encounter); // an undo or redo of a step
+    void rememberInHistory(const actions::Encounter& before, const actions::Encounter& after);
 
     ui::DataSource& source_;
     Roster& roster_;

@@ -74,6 +74,20 @@ void TurnTracker::putBack(const actions::Encounter& encounter)
     putBack_ = encounter;
 }
 
+// An undo or redo of the step puts the encounter back with it. A file that keeps the encounter
+// has its rows put back by the history, to be read again; otherwise the history holds the
+// encounter before and after the step.
+void TurnTracker::rememberInHistory(const actions::Encounter& before,
+                                    const actions::Encounter& after)
+{
+    if (kept_.kept()) {
+        history_.alsoInMemory({[this] { putBack_ = actions::Encounter(); },
+                               [this] { putBack_ = actions::Encounter(); }});
+        return;
+    }
+    history_.alsoInMemory({[this, before] { putBack(before); }, [this, after] { putBack(after); }});
+}
+
 void TurnTracker::historyMoved()
 {
     if (!putBack_) return;
@@ -171,8 +185,7 @@ void TurnTracker::runStep(const std::string& name, const Rules& rules)
             throw;
         }
         history_.describe(text);
-        history_.alsoInMemory(
-            {[this, before] { putBack(before); }, [this, next] { putBack(next); }});
+        rememberInHistory(before, next);
     }
     followEncounter(next != before);
     showCurrent();
@@ -523,9 +536,7 @@ void TurnTracker::joinStep(const std::function<void(actions::Encounter&, actions
     }
     kept_.write(next);
     transaction.commit();
-    if (history_.recording())
-        history_.alsoInMemory(
-            {[this, before] { putBack(before); }, [this, next] { putBack(next); }});
+    if (history_.recording()) rememberInHistory(before, next);
     followEncounter(true);
 }
 
