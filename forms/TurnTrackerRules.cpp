@@ -215,7 +215,9 @@ TurnTracker::Outcome outcomeOf(const actions::TurnStep& step, const std::string&
 {
     TurnTracker::Outcome outcome;
     outcome.happened = true;
-    outcome.asksSaves = true;
+    // Only saves this step made due are asked for; those put off wait for Answer Saves.
+    for (const actions::TurnEnd& end : step.ends)
+        outcome.asksSaves = outcome.asksSaves || !end.savesDue.empty() || end.deathSaveDue;
     for (const actions::TurnStart& start : step.starts)
         if (start.damage != 0 || start.healing != 0)
             outcome.writes.push_back({start.character, start.damage, start.healing});
