@@ -293,6 +293,8 @@ TEST_F(EncounterFight, DeletingACharacterEndsWhatItCausedInTheSameStep)
     EXPECT_EQ(row("Name", "Goblin.1"), "");
     EXPECT_TRUE(tracker().encounter().effects.empty());
     EXPECT_EQ(row("Marked", "Aria"), "0");
+    EXPECT_NE(lastLine().find("Marked by a deleted character on Aria ends"), std::string::npos)
+        << lastLine();
     undo();
     EXPECT_EQ(row("Name", "Goblin.1"), "Goblin.1");
     EXPECT_EQ(tracker().encounter().effects.size(), 2u);
