@@ -280,6 +280,20 @@ def check_dice_roll(dice):
         pyatspi.Registry.deregisterEventListener(listen, *kinds)
 
 
+# The turn order's rows read as sentences: a character's name with its initiative and hit points,
+# and its effect in words (one until removed says nothing more).
+def check_turn_order(frame):
+    def rows():
+        names = [a.name for a in descendants(frame, lambda a: a is not None and a.name)]
+        character = [n for n in names if "initiative" in n and "hit points" in n]
+        effect = [n for n in names if n.startswith("Dazed")]
+        return (character, effect) if character and effect else None
+
+    found = wait_for("the turn order's rows and its effect on the bridge", rows)
+    if found and "Dazed" not in " ".join(found[0]):
+        fail("the character's row does not tell its effect: " + repr(found[0][:3]))
+
+
 def find_application(pid):
     def ours():
         for app in pyatspi.Registry.getDesktop(0):
@@ -343,6 +357,8 @@ def run_checks(program, display):
                     check_navigator(frames["Tavrix"], party)
                 if "Dice" in frames:
                     check_dice_roll(frames["Dice"])
+                if "Turn Order" in frames:
+                    check_turn_order(frames["Turn Order"])
         finally:
             running.remove(child)
             stop(child)
