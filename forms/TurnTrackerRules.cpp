@@ -147,8 +147,11 @@ void TurnTracker::runStep(const std::string& name, const Rules& rules)
     next.grouping = order_.grouping();
     actions::TurnOrder order = order_;
     actions::ConditionBoxes boxes(characters);
+    // What belonged to characters another program deleted goes first, within this step.
+    const std::string forgotten = actions::forgetMissingCharacters(next, boxes, characters).log;
     Outcome outcome = rules(next, order, boxes, characters);
     if (!outcome.happened) return;
+    if (!forgotten.empty()) outcome.text += (outcome.text.empty() ? "" : "; ") + forgotten;
     next.position = order.position();
     next.grouping = order.grouping();
 

@@ -301,4 +301,18 @@ TEST_F(EncounterFight, DeletingACharacterEndsWhatItCausedInTheSameStep)
     EXPECT_EQ(row("Marked", "Aria"), "1");
 }
 
+// A character another program deleted is forgotten within the next step: its effects go and
+// the mark it caused ends, its box unticked.
+TEST_F(EncounterFight, ACharacterAnotherProgramDeletedIsForgottenByTheNextStep)
+{
+    tracker().addEffect(effect("Aria", Condition::Marked, Duration::UntilRemoved, "Goblin.1"));
+    tracker().addEffect(effect("Goblin.1", Condition::Prone, Duration::UntilRemoved));
+    file.sql("DELETE FROM Table1 WHERE Name = 'Goblin.1'");
+    window->ReloadClick();
+    nextTurn();
+    EXPECT_TRUE(tracker().encounter().effects.empty());
+    EXPECT_EQ(row("Marked", "Aria"), "0");
+    EXPECT_NE(lastLine().find("on Aria ends"), std::string::npos) << lastLine();
+}
+
 } // namespace
