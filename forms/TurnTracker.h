@@ -199,8 +199,10 @@ private:
     using Rules = std::function<Outcome(actions::Encounter&, actions::TurnOrder&,
                                         actions::ConditionBoxes&, const actions::Characters&)>;
     void runStep(const std::string& name, const Rules& rules);
-    void joinStep(const std::function<void(actions::Encounter&, actions::ConditionBoxes&,
-                                           const actions::Characters&)>& rules);
+    // Rules run inside a step of another action (a delete, a rest); they give the log's words.
+    using JoinedRules = std::function<std::string(actions::Encounter&, actions::ConditionBoxes&,
+                                                  const actions::Characters&)>;
+    void joinStep(const JoinedRules& rules);
     void writeRecord(const RecordWrite& write);
     void deleteRecord(std::int64_t id);
     void settlePending();

@@ -215,7 +215,9 @@ TurnTracker::Outcome outcomeOf(const actions::TurnStep& step, const std::string&
 {
     TurnTracker::Outcome outcome;
     outcome.happened = true;
-    outcome.asksSaves = true;
+    // Only saves this step made due are asked for; those put off wait for Answer Saves.
+    for (const actions::TurnEnd& end : step.ends)
+        outcome.asksSaves = outcome.asksSaves || !end.savesDue.empty() || end.deathSaveDue;
     for (const actions::TurnStart& start : step.starts)
         if (start.damage != 0 || start.healing != 0)
             outcome.writes.push_back({start.character, start.damage, start.healing});
@@ -503,7 +505,7 @@ void TurnTracker::forgetMissingCharacters()
 {
     joinStep([&](actions::Encounter& encounter, actions::ConditionBoxes& boxes,
                  const actions::Characters& characters) {
-        actions::forgetMissingCharacters(encounter, boxes, characters);
+        return actions::forgetMissingCharacters(encounter, boxes, characters).log;
     });
 }
 
@@ -511,13 +513,13 @@ void TurnTracker::restOf(std::int64_t character, bool extended)
 {
     joinStep([&](actions::Encounter& encounter, actions::ConditionBoxes& boxes,
                  const actions::Characters& characters) {
-        actions::restInEncounter(encounter, boxes, characters, character,
-                                 extended ? actions::Rest::Extended : actions::Rest::Short);
+        return actions::restInEncounter(encounter, boxes, characters, character,
+                                        extended ? actions::Rest::Extended : actions::Rest::Short)
+            .log;
     });
 }
 
-void TurnTracker::joinStep(const std::function<void(actions::Encounter&, actions::ConditionBoxes&,
-                                                    const actions::Characters&)>& rules)
+void TurnTracker::joinStep(const JoinedRules& rules)
 {
     if (!read_) readEncounter();
     const actions::Characters characters = this->characters();
@@ -526,7 +528,7 @@ void TurnTracker::joinStep(const std::function<void(actions::Encounter&, actions
     next.position = order_.position();
     next.grouping = order_.grouping();
     actions::ConditionBoxes boxes(characters);
-    rules(next, boxes, characters);
+    const std::string words = rules(next, boxes, characters);
     if (next == before && boxes.changes().empty()) return;
     store::Transaction transaction(connection_);
     for (const actions::BoxChange& box : boxes.changes()) {
@@ -536,7 +538,10 @@ void TurnTracker::joinStep(const std::function<void(actions::Encounter&, actions
     }
     kept_.write(next);
     transaction.commit();
-    if (history_.recording()) rememberInHistory(before, next);
+    if (history_.recording()) {
+        rememberInHistory(before, next);
+        history_.addWords(words);
+    }
     followEncounter(true);
 }
 

@@ -9,13 +9,32 @@
 #include "ui/ErrorHandler.h"
 #include "ui/OneWindow.h"
 
-#include <QTimer>
+#include <QMetaObject>
 
 void TForm1::setUpTurns()
 {
     roster_ = std::make_unique<forms::Roster>(ADOTable1);
     turnTracker_ = std::make_unique<forms::TurnTracker>(DataSource1, *roster_, party.history,
                                                         party.connection);
+    turnTracker_->setReadAgain([this] { party.readAgain(); });
+    // A player's saves are asked for once the turn step that made them due is done.
+    connect(
+        turnTracker_.get(), &forms::TurnTracker::savesDue, this,
+        [this] {
+            ui::guarded([this] {
+                if (!turnTracker_->dueSaves().empty()) AnswerSavesClick();
+            })();
+        },
+        Qt::QueuedConnection);
+    // The encounter is read once the window is painted: a long fight must not delay the start.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            ui::guarded([this] {
+                if (!turnTracker_->encounterRead()) turnTracker_->readEncounter();
+            })();
+        },
+        Qt::QueuedConnection);
 }
 
 forms::TurnOrder* TForm1::turnOrder() const

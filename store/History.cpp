@@ -53,6 +53,7 @@ void History::begin(std::string name)
     dropIfUnchanged_ = false;
     memory_ = {};
     text_.clear();
+    words_.clear();
     ranOn_.reset();
 }
 
@@ -73,6 +74,7 @@ void History::finish(std::string name)
     step.changes = recorder_.take(step.unkept);
     MemoryChange memory = std::exchange(memory_, {});
     std::string text = std::exchange(text_, {});
+    const std::string words = std::exchange(words_, {});
     // Every action of the master is a step, one that changed nothing too, so that an undo
     // never passes over it to an older step. Loose changes that came to nothing are none.
     const bool named = !name.empty(),
@@ -85,6 +87,7 @@ void History::finish(std::string name)
     step.text = !text.empty() ? std::move(text)
                 : wording_ ? wording_->line(step.name, step.changes, named ? ranOn_ : std::nullopt)
                            : step.name;
+    if (!words.empty()) step.text += "; " + words;
     step.bytes = step.changes.size();
     UndoStack::Command command;
     if (memory) {

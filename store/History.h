@@ -73,6 +73,11 @@ public:
     {
         if (depth_ > 0) text_ = std::move(text);
     }
+    // Words the open step's line ends with, after what its changes say.
+    void addWords(const std::string& words)
+    {
+        if (depth_ > 0 && !words.empty()) words_ += (words_.empty() ? "" : "; ") + words;
+    }
     // Records a step that changed only what the program keeps in memory, with its line, after
     // the loose changes; refused while a step is open.
     void record(std::string name, std::string text, MemoryChange change);
@@ -130,6 +135,7 @@ private:
     bool dropIfUnchanged_ = false;
     MemoryChange memory_;
     std::string text_;
+    std::string words_;
     std::optional<std::pair<std::string, int>> ranOn_; // the table, and how many of its records
     std::deque<Step> steps_;
     UndoStack stack_;

@@ -85,6 +85,73 @@ TEST(EncounterCrash, ATurnKilledAtAnyWriteIsWhollyDoneOrWhollyUndone)
     EXPECT_GT(undone, 0);
 }
 
+#ifdef TAVRIX_TURN_WORKER
+// The same, with the program's own Next Turn: the main window on the party file takes one turn
+// of the long fight (ongoing damage through the hit point rule, effects ending, saves rolled and
+// put off) as one step, killed at writes spread over it.
+TEST(EncounterCrash, TheProgramsOwnTurnKilledAtAnyWriteIsWhollyDoneOrWhollyUndone)
+{
+    ScratchFolder scratch;
+    const std::string original = (scratch.path() / "Mirel.mdb").string();
+    makeParty(original, thousandPlayerCharacters());
+    const auto keep = [&](const actions::Encounter& fight) {
+        store::Connection connection;
+        connection.open(original);
+        actions::KeptEncounter kept(connection);
+        kept.read();
+        kept.write(fight);
+    };
+    actions::Encounter fight = longFight();
+    keep(fight);
+    // Whose turn begins next bears ongoing damage too, so that the turn writes the roster.
+    const std::string dry = copyTo(original, scratch.path() / "dry");
+    {
+        WorkerProcess worker({dry}, {}, TAVRIX_TURN_WORKER);
+        ASSERT_EQ(runToTheEnd(worker), "done");
+    }
+    const std::optional<std::int64_t> next = partyAt(dry).encounter.position.current;
+    ASSERT_TRUE(next.has_value());
+    actions::Effect burning;
+    burning.id = fight.newEffectId();
+    burning.target = *next;
+    burning.ongoing = actions::OngoingDamage{7, "fire"};
+    fight.effects.push_back(burning);
+    keep(fight);
+    const Party before = partyAt(original);
+
+    const std::string whole = copyTo(original, scratch.path() / "whole");
+    const Writes writes =
+        writesOfAStep({whole}, scratch.path() / "writes.log", "done", TAVRIX_TURN_WORKER);
+    const Party after = partyAt(whole);
+    ASSERT_TRUE(after.encounter != before.encounter);
+    ASSERT_TRUE(after.roster != before.roster) << "the turn dealt its ongoing damage";
+    ASSERT_GE(writes.intoTheFile.size(), 4u);
+
+    int killed = 0, undone = 0, done = 0;
+    for (const int write : killPoints(writes, 20)) {
+        SCOPED_TRACE("killed at write " + std::to_string(write) + " of " +
+                     std::to_string(writes.count));
+        const fs::path folder = scratch.path() / ("trial" + std::to_string(write));
+        const std::string path = copyTo(original, folder);
+        {
+            WorkerProcess worker({path}, killAtWrite(write), TAVRIX_TURN_WORKER);
+            killed += runToTheEnd(worker) != "done";
+        }
+        ASSERT_EQ(queryScalar(path, "PRAGMA integrity_check"), "ok");
+        const Party found = partyAt(path);
+        ASSERT_TRUE(found == before || found == after) << "the turn is half written";
+        undone += found == before;
+        done += found == after;
+        fs::remove_all(folder);
+    }
+    std::cout << "[ program  ] 20 kills among " << writes.count << " writes ("
+              << writes.intoTheFile.size() << " into the file): " << killed << " killed mid-step; "
+              << undone << " found undone, " << done << " done" << std::endl;
+    EXPECT_EQ(killed, 20);
+    EXPECT_GT(undone, 0);
+}
+#endif
+
 TEST(EncounterCrash, AddingTheTablesKilledAtAnyWriteLeavesThemWhollyAddedOrNone)
 {
     ScratchFolder scratch;
