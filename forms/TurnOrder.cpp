@@ -39,85 +39,116 @@ bool spansTheRow(Kind kind)
     return kind != Kind::Character && kind != Kind::Batch;
 }
 
-// Everything of a row but its children.
-bool sameOwn(const TurnOrderRow& a, const TurnOrderRow& b)
-{
-    return a.kind == b.kind && a.id == b.id && a.name == b.name && a.initiative == b.initiative &&
-           a.hitPoints == b.hitPoints && a.temporary == b.temporary && a.spoken == b.spoken &&
-           a.current == b.current && a.down == b.down && a.saveDue == b.saveDue;
-}
+// Whether the item spans the row now, as the tree was last told.
+constexpr int SpannedRole = TurnOrder::IdRole + 1;
 
-void writeOwn(QTreeWidgetItem* item, const TurnOrderRow& row)
+// What a follow leaves to do once the rows stand: a span or an opened row asks the tree for the
+// row's place, which costs a layout of the whole tree while rows are still being added.
+struct Layout {
+    QFont font; // the tree's, bold or not per row
+    std::vector<std::pair<QTreeWidgetItem*, bool>> spans;
+    std::vector<QTreeWidgetItem*> opens;
+
+    void apply() const
+    {
+        for (const auto& [item, spans] : spans)
+            item->setFirstColumnSpanned(spans);
+        for (QTreeWidgetItem* item : opens)
+            if (!item->isExpanded()) item->setExpanded(true);
+    }
+};
+
+// Writes what of the row differs from what the item showed (`was`, or nothing for an item new
+// or reused for another row): every write of an item in the tree tells the view, which looks
+// for the row among all of its rows.
+void writeOwn(QTreeWidgetItem* item, const TurnOrderRow& row, const TurnOrderRow* was,
+              Layout& layout)
 {
-    item->setText(TurnOrder::NameColumn, row.name);
-    item->setData(TurnOrder::NameColumn, TurnOrder::KindRole, static_cast<int>(row.kind));
-    item->setData(TurnOrder::NameColumn, TurnOrder::IdRole, QVariant::fromValue(row.id));
-    item->setData(TurnOrder::NameColumn, Qt::AccessibleTextRole, row.spoken);
-    const bool numbers = !spansTheRow(row.kind);
+    const bool kind = !was || was->kind != row.kind;
+    const bool spans = spansTheRow(row.kind);
+    if (!was || was->name != row.name) item->setText(TurnOrder::NameColumn, row.name);
+    if (kind) item->setData(TurnOrder::NameColumn, TurnOrder::KindRole, static_cast<int>(row.kind));
+    if (!was || was->id != row.id)
+        item->setData(TurnOrder::NameColumn, TurnOrder::IdRole, QVariant::fromValue(row.id));
+    if (!was || was->spoken != row.spoken)
+        item->setData(TurnOrder::NameColumn, Qt::AccessibleTextRole, row.spoken);
     const struct {
         int column;
         const QString& text;
+        const QString* wasText;
         const char* spoken;
-    } cells[] = {{TurnOrder::InitiativeColumn, row.initiative, "Initiative %1"},
-                 {TurnOrder::HitPointsColumn, row.hitPoints, "Hit points %1"},
-                 {TurnOrder::TemporaryColumn, row.temporary, "Temporary hit points %1"}};
+    } cells[] = {{TurnOrder::InitiativeColumn, row.initiative, was ? &was->initiative : nullptr,
+                  "Initiative %1"},
+                 {TurnOrder::HitPointsColumn, row.hitPoints, was ? &was->hitPoints : nullptr,
+                  "Hit points %1"},
+                 {TurnOrder::TemporaryColumn, row.temporary, was ? &was->temporary : nullptr,
+                  "Temporary hit points %1"}};
     for (const auto& cell : cells) {
-        item->setText(cell.column, numbers ? cell.text : QString());
+        if (!kind && *cell.wasText == cell.text) continue;
+        item->setText(cell.column, spans ? QString() : cell.text);
         item->setData(cell.column, Qt::AccessibleTextRole,
-                      numbers && !cell.text.isEmpty()
+                      !spans && !cell.text.isEmpty()
                           ? QString::fromLatin1(cell.spoken).arg(cell.text)
                           : QString());
     }
     // Effects may be longer than the table is wide: the whole of it on the pointer.
-    item->setToolTip(TurnOrder::NameColumn, spansTheRow(row.kind) ? row.name : QString());
-    Qt::ItemFlags flags = Qt::ItemIsEnabled;
-    if (row.kind != Kind::Section) flags |= Qt::ItemIsSelectable;
-    if (row.kind == Kind::Character) flags |= Qt::ItemIsEditable;
-    item->setFlags(flags);
+    if (kind || was->name != row.name)
+        item->setToolTip(TurnOrder::NameColumn, spans ? row.name : QString());
+    if (kind) {
+        Qt::ItemFlags flags = Qt::ItemIsEnabled;
+        if (row.kind != Kind::Section) flags |= Qt::ItemIsSelectable;
+        if (row.kind == Kind::Character) flags |= Qt::ItemIsEditable;
+        item->setFlags(flags);
+    }
+    const bool bold = row.current || row.kind == Kind::Section;
+    const bool fonts = kind || was->current != row.current;
+    const bool colours = !was || was->down != row.down;
     for (int column = TurnOrder::NameColumn; column <= TurnOrder::TemporaryColumn; ++column) {
-        QFont font = item->treeWidget() ? item->treeWidget()->font() : QFont();
-        font.setBold(row.current || row.kind == Kind::Section);
-        item->setFont(column, font);
+        if (fonts) {
+            QFont font = layout.font;
+            font.setBold(bold);
+            item->setFont(column, font);
+        }
         // The fallen as in the roster.
-        item->setBackground(column,
-                            row.down ? QBrush(rosterRowColour(actions::Health::Down)) : QBrush());
-        item->setForeground(column, row.down ? QBrush(Qt::black) : QBrush());
+        if (colours) {
+            item->setBackground(column, row.down ? QBrush(rosterRowColour(actions::Health::Down))
+                                                 : QBrush());
+            item->setForeground(column, row.down ? QBrush(Qt::black) : QBrush());
+        }
+    }
+    // Setting the span lays the whole tree out again: only when it changes, once the rows stand.
+    if (kind && item->data(TurnOrder::NameColumn, SpannedRole).toBool() != spans) {
+        item->setData(TurnOrder::NameColumn, SpannedRole, spans);
+        layout.spans.emplace_back(item, spans);
     }
 }
 
-// Makes the item show the row, writing only what differs from what it showed (`was`, or
-// nothing for an item new or reused for another row).
-// Whether the item spans the row now, as the tree was last told.
-constexpr int SpannedRole = TurnOrder::IdRole + 1;
-
-void write(QTreeWidgetItem* item, const TurnOrderRow& row, const TurnOrderRow* was)
+// Makes the item show the row and its children. New children are written before they join the
+// tree, which then hears of them once, not of each of their cells.
+void write(QTreeWidgetItem* item, const TurnOrderRow& row, const TurnOrderRow* was, Layout& layout)
 {
     if (was && *was == row) return;
-    if (!was || !sameOwn(*was, row)) {
-        writeOwn(item, row);
-        // Setting the span lays the whole tree out again: only when it changes.
-        const bool spans = spansTheRow(row.kind);
-        if (item->data(TurnOrder::NameColumn, SpannedRole).toBool() != spans) {
-            item->setData(TurnOrder::NameColumn, SpannedRole, spans);
-            item->setFirstColumnSpanned(spans);
-        }
-    }
+    writeOwn(item, row, was, layout);
     const int count = static_cast<int>(row.children.size());
     while (item->childCount() > count)
         delete item->takeChild(item->childCount() - 1);
     const int kept = item->childCount();
-    QList<QTreeWidgetItem*> added;
-    for (int i = kept; i < count; ++i)
-        added << new QTreeWidgetItem;
-    item->addChildren(added);
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < kept; ++i) {
         const auto place = static_cast<std::size_t>(i);
-        const bool wasThere = was && i < kept && place < was->children.size();
-        write(item->child(i), row.children[place], wasThere ? &was->children[place] : nullptr);
+        const bool wasThere = was && place < was->children.size();
+        write(item->child(i), row.children[place], wasThere ? &was->children[place] : nullptr,
+              layout);
     }
+    QList<QTreeWidgetItem*> added;
+    for (int i = kept; i < count; ++i) {
+        auto* child = new QTreeWidgetItem;
+        write(child, row.children[static_cast<std::size_t>(i)], nullptr, layout);
+        added << child;
+    }
+    item->addChildren(added);
     // Only a row with rows below it opens; the tree keeps each open row by a persistent index,
     // which every later change of the tree updates.
-    if (count > 0 && !item->isExpanded()) item->setExpanded(true);
+    if (count > 0 && !item->isExpanded()) layout.opens.push_back(item);
 }
 
 } // namespace
@@ -361,13 +392,29 @@ void TurnOrder::follow()
 
     const std::optional<Choice> before = choice();
     const TurnOrderRows rows(tracker_);
+    // A turn whose inputs are those its shown row was built from keeps that row, unwritten.
+    std::vector<std::pair<std::int64_t, std::string>> names = rows.names();
+    const bool sameNames = names == shownNames_;
+    if (!sameNames) shownNames_ = std::move(names);
     std::vector<Shown> now;
-    for (const actions::Turn& turn : tracker_.turns())
-        if (!rows.setApart(turn)) now.push_back({rows.turn(turn), turn, false});
+    std::vector<bool> same;
+    for (const actions::Turn& turn : tracker_.turns()) {
+        if (rows.setApart(turn)) continue;
+        TurnOrderInputs inputs = rows.inputsOf(turn);
+        const std::size_t at = now.size();
+        const bool kept =
+            sameNames && at < shown_.size() && shown_[at].turn && shown_[at].inputs == inputs;
+        same.push_back(kept);
+        if (kept)
+            now.push_back(std::move(shown_[at]));
+        else
+            now.push_back({rows.turn(turn), turn, false, std::move(inputs)});
+    }
     if (TurnOrderRow delaying = rows.delaying(); !delaying.children.empty())
-        now.push_back({std::move(delaying), std::nullopt, true});
+        now.push_back({std::move(delaying), std::nullopt, true, {}});
     if (TurnOrderRow dead = rows.dead(); !dead.children.empty())
-        now.push_back({std::move(dead), std::nullopt, false});
+        now.push_back({std::move(dead), std::nullopt, false, {}});
+    same.resize(now.size(), false);
 
     // Only the rows that changed are written again: a turn moved on rewrites two.
     QTreeWidget* tree = ui_->OrderTree;
@@ -375,15 +422,21 @@ void TurnOrder::follow()
     while (tree->topLevelItemCount() > count)
         delete tree->takeTopLevelItem(tree->topLevelItemCount() - 1);
     const int kept = tree->topLevelItemCount();
-    QList<QTreeWidgetItem*> added;
-    for (int i = kept; i < count; ++i)
-        added << new QTreeWidgetItem;
-    tree->addTopLevelItems(added);
-    for (int i = 0; i < count; ++i) {
+    Layout layout{tree->font(), {}, {}};
+    for (int i = 0; i < kept; ++i) {
         const auto place = static_cast<std::size_t>(i);
+        if (same[place]) continue;
         write(tree->topLevelItem(i), now[place].row,
-              i < kept && place < shown_.size() ? &shown_[place].row : nullptr);
+              place < shown_.size() ? &shown_[place].row : nullptr, layout);
     }
+    QList<QTreeWidgetItem*> added;
+    for (int i = kept; i < count; ++i) {
+        auto* item = new QTreeWidgetItem;
+        write(item, now[static_cast<std::size_t>(i)].row, nullptr, layout);
+        added << item;
+    }
+    tree->addTopLevelItems(added);
+    layout.apply();
     shown_ = std::move(now);
     placeRows();
     showCurrent(before);
@@ -413,8 +466,11 @@ void TurnOrder::followRecord(int row)
         return true;
     };
     if (!sameCharacters(shown.row, now)) return follow();
-    write(ui_->OrderTree->topLevelItem(place->second.top), now, &shown.row);
+    Layout layout{ui_->OrderTree->font(), {}, {}};
+    write(ui_->OrderTree->topLevelItem(place->second.top), now, &shown.row, layout);
+    layout.apply();
     shown.row = std::move(now);
+    if (shown.turn) shown.inputs = rows.inputsOf(*shown.turn);
     enableButtons();
 }
 

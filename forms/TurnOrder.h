@@ -21,7 +21,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class QCheckBox;
@@ -99,6 +101,7 @@ private:
         TurnOrderRow row;
         std::optional<actions::Turn> turn; // none for a section
         bool delaying = false;             // the section of those delaying
+        TurnOrderInputs inputs;            // a turn's
     };
     void follow();              // brings the labels and every row up to the tracker
     void followRecord(int row); // brings the rows of one roster record up to it
@@ -130,6 +133,8 @@ private:
     };
     std::unordered_map<std::int64_t, Place> places_; // by character ID
     std::optional<std::int64_t> shownCurrent_;
+    // The names the shown effects were worded with: when one changes, every row is built again.
+    std::vector<std::pair<std::int64_t, std::string>> shownNames_;
 };
 
 } // namespace forms

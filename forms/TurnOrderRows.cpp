@@ -106,6 +106,34 @@ TurnOrderRow TurnOrderRows::dead() const
     return sectionRow(QStringLiteral("Dead"), std::move(members));
 }
 
+TurnOrderInputs TurnOrderRows::inputsOf(const actions::Turn& turn) const
+{
+    TurnOrderInputs inputs{turn, {}, {}, {}, {}};
+    for (const std::int64_t id : turn.ids) {
+        const actions::Character* c = characters_.find(id);
+        inputs.characters.push_back(c ? std::optional(*c) : std::nullopt);
+        const auto saves = encounter_.deathSaves.find(id);
+        inputs.deathSaves.push_back(
+            saves == encounter_.deathSaves.end() ? std::nullopt : std::optional(saves->second));
+        if (const auto effects = effectsOn_.find(id); effects != effectsOn_.end())
+            for (const actions::Effect* effect : effects->second)
+                inputs.effects.push_back(*effect);
+        if (const auto powers = powersOf_.find(id); powers != powersOf_.end())
+            for (const actions::RechargePower* power : powers->second)
+                inputs.powers.push_back(*power);
+    }
+    return inputs;
+}
+
+std::vector<std::pair<std::int64_t, std::string>> TurnOrderRows::names() const
+{
+    std::vector<std::pair<std::int64_t, std::string>> names;
+    names.reserve(characters_.all().size());
+    for (const actions::Character& c : characters_.all())
+        names.emplace_back(c.id, c.name);
+    return names;
+}
+
 TurnOrderRow TurnOrderRows::character(std::int64_t id, bool current) const
 {
     TurnOrderRow row;

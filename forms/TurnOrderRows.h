@@ -14,7 +14,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace forms {
@@ -45,6 +48,18 @@ struct TurnOrderRow {
     friend bool operator==(const TurnOrderRow&, const TurnOrderRow&) = default;
 };
 
+// What the row of a turn is built from, besides the names of the characters its effects name:
+// equal inputs build equal rows, and comparing them costs far less than building the words.
+struct TurnOrderInputs {
+    actions::Turn turn;
+    std::vector<std::optional<actions::Character>> characters; // the turn's, in its order
+    std::vector<std::optional<actions::DeathSaves>> deathSaves;
+    std::vector<actions::Effect> effects;
+    std::vector<actions::RechargePower> powers;
+
+    friend bool operator==(const TurnOrderInputs&, const TurnOrderInputs&) = default;
+};
+
 // Reads the roster's characters and the encounter once, and builds rows from them.
 class TurnOrderRows {
 public:
@@ -59,6 +74,9 @@ public:
     // order; a section without anyone in it has no children.
     TurnOrderRow delaying() const;
     TurnOrderRow dead() const;
+    TurnOrderInputs inputsOf(const actions::Turn& turn) const;
+    // Each character's ID and name, in the roster's order, as effects name them.
+    std::vector<std::pair<std::int64_t, std::string>> names() const;
 
 private:
     TurnOrderRow character(std::int64_t id, bool current) const;

@@ -284,6 +284,73 @@ TEST_F(TurnOrderTable, DamageRewritesTheRowOfItsCharacter)
     EXPECT_EQ(turns->itemOf(id("Brynn")), brynn);
 }
 
+// The window keeps the rows of turns whose characters and effects are as they were: a source
+// renamed through Edit Char still rewrites the words of its effects on the others' rows, and a
+// turn moved on marks the new current row alone. Each effect spans its row and every character
+// with rows below it stays open.
+TEST_F(TurnOrderTable, ARenamedSourceRewritesTheEffectsItNamesOnOtherRows)
+{
+    writeFight();
+    forms::TurnOrder* turns = openWindow();
+    QTreeWidget* tree = turns->OrderTree();
+    for (const char* name : {"Goblin.1", "Ogre", "Hobgoblin"}) {
+        SCOPED_TRACE(name);
+        QTreeWidgetItem* item = turns->itemOf(id(name));
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(item->isExpanded());
+        EXPECT_FALSE(item->isFirstColumnSpanned());
+        for (int i = 0; i < item->childCount(); ++i)
+            EXPECT_TRUE(item->child(i)->isFirstColumnSpanned());
+    }
+
+    for (int recNo = 0; recNo < window->ADOTable1.recordCount(); ++recNo) {
+        selectRow(recNo);
+        if (window->ADOTable1.fieldByName("Name").value().toString() == "Brynn") break;
+    }
+    ui::installModalRunner([](QDialog& d) {
+        d.show();
+        typeIn(d, "Edit1", "Bryn");
+        press(d, "Button1");
+        return d.result();
+    });
+    const auto restore = qScopeGuard([] { ui::installModalRunner({}); });
+    click("Button3");
+    ASSERT_EQ(row("Initiative", "Bryn"), "17");
+    EXPECT_EQ(notes(turns, "Goblin.1"),
+              (std::vector<std::string>{"Dazed, until the end of Bryn's next turn"}));
+    const std::string marked = notes(turns, "Hobgoblin").front();
+    EXPECT_NE(marked.find("Bryn"), std::string::npos) << marked;
+    EXPECT_EQ(marked.find("Brynn"), std::string::npos) << marked;
+    EXPECT_EQ(turns->itemOf(id("Goblin.1"))->data(0, Qt::AccessibleTextRole).toString(),
+              "Goblin.1, initiative 15, hit points 8 of 20; Dazed, until the end of Bryn's next "
+              "turn");
+
+    // Next Turn marks the new current row alone, in words and in bold, and chooses it. A
+    // player's saves asked for are put off.
+    ui::installModalRunner([](QDialog& d) {
+        d.reject();
+        return static_cast<int>(QDialog::Rejected);
+    });
+    for (int turn = 0; turn < 3; ++turn) {
+        SCOPED_TRACE(turn);
+        QTest::mouseClick(turns->NextButton(), Qt::LeftButton);
+        const QTreeWidgetItem* current = turns->itemOf(window->turnTracker().currentTurn()->ids[0]);
+        ASSERT_NE(current, nullptr);
+        EXPECT_EQ(tree->currentItem(), current);
+        int marked = 0;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = tree->topLevelItem(i);
+            if (kind(item) == Kind::Section) continue;
+            const bool isCurrent = item == current;
+            marked += item->text(0).startsWith(QStringLiteral("\u25BA ")) ? 1 : 0;
+            EXPECT_EQ(item->font(0).bold(), isCurrent) << item->text(0).toStdString();
+            EXPECT_EQ(item->data(0, Qt::AccessibleTextRole).toString().contains("current turn"),
+                      isCurrent);
+        }
+        EXPECT_EQ(marked, 1);
+    }
+}
+
 // Typed over a character's initiative, a number and Enter write it and the order follows; what
 // is no number is refused with a message, and nothing is written.
 TEST_F(TurnOrderTable, AnInitiativeTypedInPlaceIsWrittenAndTheOrderFollows)
