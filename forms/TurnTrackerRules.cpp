@@ -41,6 +41,23 @@ std::string joined(const std::vector<std::string>& lines, const char* separator)
     return text;
 }
 
+// A step that happened, with the log's words after its name.
+TurnTracker::Outcome said(std::string text)
+{
+    TurnTracker::Outcome outcome;
+    outcome.happened = true;
+    outcome.text = std::move(text);
+    return outcome;
+}
+
+// What a step writes to the record with this ID, nothing yet.
+TurnTracker::RecordWrite recordOf(std::int64_t id)
+{
+    TurnTracker::RecordWrite write;
+    write.id = id;
+    return write;
+}
+
 } // namespace
 
 void TurnTracker::readEncounter()
@@ -160,7 +177,7 @@ void TurnTracker::runStep(const std::string& name, const Rules& rules)
     for (const actions::BoxChange& box : boxes.changes()) {
         auto at = std::find_if(writes.begin(), writes.end(),
                                [&](const RecordWrite& w) { return w.id == box.character; });
-        if (at == writes.end()) at = writes.insert(writes.end(), RecordWrite{box.character});
+        if (at == writes.end()) at = writes.insert(writes.end(), recordOf(box.character));
         at->boxes.emplace_back(box.condition, box.ticked);
     }
 
@@ -222,8 +239,12 @@ TurnTracker::Outcome outcomeOf(const actions::TurnStep& step, const std::string&
     for (const actions::TurnEnd& end : step.ends)
         outcome.asksSaves = outcome.asksSaves || !end.savesDue.empty() || end.deathSaveDue;
     for (const actions::TurnStart& start : step.starts)
-        if (start.damage != 0 || start.healing != 0)
-            outcome.writes.push_back({start.character, start.damage, start.healing});
+        if (start.damage != 0 || start.healing != 0) {
+            TurnTracker::RecordWrite write = recordOf(start.character);
+            write.damage = start.damage;
+            write.healing = start.healing;
+            outcome.writes.push_back(write);
+        }
     outcome.rules = joined(step.log(), ". ");
     outcome.text = joined({turnName, outcome.rules}, ". ");
     return outcome;
@@ -301,7 +322,7 @@ void TurnTracker::actNow(std::int64_t character)
         Outcome outcome =
             outcomeOf(act.step, characters.nameOf(character) + " acts now; " + whoseTurn(order));
         if (act.initiativeChanged) {
-            RecordWrite write{character};
+            RecordWrite write = recordOf(character);
             write.initiative = act.initiative;
             outcome.writes.push_back(write);
         }
@@ -316,7 +337,7 @@ void TurnTracker::addEffect(actions::Effect effect)
                 const actions::Characters& characters) {
                 const actions::EffectsChange change =
                     actions::addEffect(encounter, boxes, characters, std::move(effect));
-                return Outcome{true, {}, {}, change.log, false};
+                return said(change.log);
             });
 }
 
@@ -327,7 +348,7 @@ void TurnTracker::removeEffect(std::int64_t effectId)
                 const actions::Characters& characters) {
                 const actions::EffectsChange change =
                     actions::removeEffect(encounter, boxes, characters, effectId);
-                return Outcome{true, {}, {}, change.log, false};
+                return said(change.log);
             });
 }
 
@@ -339,29 +360,20 @@ void TurnTracker::addRechargePower(std::int64_t owner, const std::string& name, 
                 const actions::RechargePower power =
                     actions::addRechargePower(encounter, characters, owner, name, rechargeOn);
                 actions::setRechargePowerUsed(encounter, power.id, true); // added as it is used
-                return Outcome{true,
-                               {},
-                               {},
-                               characters.nameOf(owner) + ": " +
-                                   actions::rechargeWords(*encounter.rechargePower(power.id)),
-                               false};
+                return said(characters.nameOf(owner) + ": " +
+                            actions::rechargeWords(*encounter.rechargePower(power.id)));
             });
 }
 
 void TurnTracker::setRechargePowerUsed(std::int64_t powerId, bool used)
 {
-    runStep(used ? "Use Power" : "Recharge Power", [&](actions::Encounter& encounter,
-                                                       actions::TurnOrder&,
-                                                       actions::ConditionBoxes&,
-                                                       const actions::Characters& characters) {
-        actions::setRechargePowerUsed(encounter, powerId, used);
-        const actions::RechargePower& power = *encounter.rechargePower(powerId);
-        return Outcome{true,
-                       {},
-                       {},
-                       characters.nameOf(power.owner) + ": " + actions::rechargeWords(power),
-                       false};
-    });
+    runStep(used ? "Use Power" : "Recharge Power",
+            [&](actions::Encounter& encounter, actions::TurnOrder&, actions::ConditionBoxes&,
+                const actions::Characters& characters) {
+                actions::setRechargePowerUsed(encounter, powerId, used);
+                const actions::RechargePower& power = *encounter.rechargePower(powerId);
+                return said(characters.nameOf(power.owner) + ": " + actions::rechargeWords(power));
+            });
 }
 
 void TurnTracker::removeRechargePower(std::int64_t powerId)
@@ -374,7 +386,7 @@ void TurnTracker::removeRechargePower(std::int64_t powerId)
                     power ? characters.nameOf(power->owner) + ": " + power->name + " removed"
                           : std::string();
                 actions::removeRechargePower(encounter, powerId);
-                return Outcome{true, {}, {}, words, false};
+                return said(words);
             });
 }
 
@@ -384,13 +396,11 @@ void TurnTracker::setInitiative(std::int64_t character, std::int32_t initiative)
                               const actions::Characters& characters) {
         if (!characters.find(character))
             throw store::Error("That character is no longer in the roster");
-        RecordWrite write{character};
+        RecordWrite write = recordOf(character);
         write.initiative = store::Value(initiative);
-        return Outcome{true,
-                       {write},
-                       {},
-                       characters.nameOf(character) + " " + std::to_string(initiative),
-                       false};
+        Outcome outcome = said(characters.nameOf(character) + " " + std::to_string(initiative));
+        outcome.writes.push_back(write);
+        return outcome;
     });
 }
 
@@ -409,7 +419,7 @@ void TurnTracker::rollInitiative(const std::map<std::string, std::int32_t>& bonu
     runStep("Roll Initiative",
             [&](actions::Encounter&, actions::TurnOrder&, actions::ConditionBoxes&,
                 const actions::Characters& characters) {
-                Outcome outcome{true, {}, {}, {}, false};
+                Outcome outcome = said({});
                 std::vector<std::string> rolled;
                 for (const actions::Character& c : characters.all()) {
                     if (c.pc) continue;
@@ -418,7 +428,7 @@ void TurnTracker::rollInitiative(const std::map<std::string, std::int32_t>& bonu
                     if (add < -99 || add > 99)
                         throw store::Error("An initiative bonus is a number from -99 to 99");
                     const int die = roll_(20);
-                    RecordWrite write{c.id};
+                    RecordWrite write = recordOf(c.id);
                     write.initiative = store::Value(static_cast<std::int32_t>(die + add));
                     outcome.writes.push_back(write);
                     rolled.push_back(characters.nameOf(c.id) + " " + std::to_string(die + add));
@@ -455,7 +465,7 @@ void TurnTracker::answerSaves(const std::vector<std::pair<std::int64_t, int>>& d
         std::vector<std::string> lines;
         for (const auto& [effect, die] : dieByEffect)
             lines.push_back(actions::answerSave(encounter, boxes, characters, effect, die).log);
-        return Outcome{true, {}, {}, joined(lines, "; "), false};
+        return said(joined(lines, "; "));
     });
 }
 
@@ -466,9 +476,9 @@ void TurnTracker::answerDeathSave(std::int64_t character, int die)
                 const actions::Characters& characters) {
                 const actions::DeathSave save =
                     actions::answerDeathSave(encounter, characters, character, die);
-                Outcome outcome{true, {}, {}, save.log, false};
+                Outcome outcome = said(save.log);
                 if (save.healing != 0 || save.spendsSurge) {
-                    RecordWrite write{character};
+                    RecordWrite write = recordOf(character);
                     write.healing = save.healing;
                     write.spendSurge = save.spendsSurge;
                     outcome.writes.push_back(write);
@@ -492,7 +502,8 @@ void TurnTracker::clearFallenNpcs()
                                         const actions::Characters& characters) {
         const std::vector<std::int64_t> fallen = fallenNpcs();
         if (fallen.empty()) throw store::Error("No NPC is at 0 hit points or below");
-        Outcome outcome{true, {}, fallen, {}, false};
+        Outcome outcome = said({});
+        outcome.deletes = fallen;
         std::vector<std::string> names;
         for (std::int64_t id : fallen) {
             names.push_back(characters.nameOf(id));
@@ -535,7 +546,7 @@ void TurnTracker::joinStep(const JoinedRules& rules)
     if (next == before && boxes.changes().empty()) return;
     store::Transaction transaction(connection_);
     for (const actions::BoxChange& box : boxes.changes()) {
-        RecordWrite write{box.character};
+        RecordWrite write = recordOf(box.character);
         write.boxes.emplace_back(box.condition, box.ticked);
         writeRecord(write);
     }

@@ -79,7 +79,8 @@ void TForm1::RollInitiativeClick()
 {
     std::vector<std::string> batches;
     std::set<std::string> seen;
-    for (const actions::Character& c : turnTracker_->characters().all())
+    const actions::Characters characters = turnTracker_->characters();
+    for (const actions::Character& c : characters.all())
         if (!c.pc && seen.insert(forms::TurnTracker::batchName(c.name)).second)
             batches.push_back(forms::TurnTracker::batchName(c.name));
     if (batches.empty()) throw store::Error("The roster holds no NPC to roll initiative for");

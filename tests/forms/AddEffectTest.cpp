@@ -247,7 +247,9 @@ TEST_F(AddEffectDialog, RefusesWhatTheRulesRefuseAndStaysOpenWithTheEntries)
         press(Qt::Key_Escape);
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
-        if (c.what == std::string("a text too long")) EXPECT_EQ(kept.text, tooLong);
+        if (c.what == std::string("a text too long")) {
+            EXPECT_EQ(kept.text, tooLong);
+        }
     }
 }
 

@@ -315,4 +315,25 @@ TEST_F(EncounterFight, ACharacterAnotherProgramDeletedIsForgottenByTheNextStep)
     EXPECT_NE(lastLine().find("on Aria ends"), std::string::npos) << lastLine();
 }
 
+// Roll Initiative asks one bonus for the numbered goblins together, rolls d20 plus it for each
+// NPC and writes their Initiative; the player characters' stay as typed.
+TEST_F(EncounterFight, RollInitiativeAsksOneBonusPerBatchAndWritesEachNpcs)
+{
+    answerDialogsWith([] {
+        press(Qt::Key_Up); // the bonus of the one batch, Goblin: +2
+        press(Qt::Key_Up);
+        press(Qt::Key_Return);
+    });
+    window->RollInitiativeClick();
+    EXPECT_EQ(dialogs, QStringList{"Roll Initiative"});
+    // The same seeded die, in roster order.
+    const actions::RollDie die = actions::seededDice(11);
+    for (const char* goblin : {"Goblin.1", "Goblin.2"}) {
+        SCOPED_TRACE(goblin);
+        EXPECT_EQ(row("Initiative", goblin), std::to_string(die(20) + 2));
+    }
+    EXPECT_EQ(row("Initiative", "Aria"), "20");
+    EXPECT_EQ(window->party.history.nextUndo()->name, "Roll Initiative");
+}
+
 } // namespace

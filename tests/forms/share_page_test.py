@@ -157,6 +157,9 @@ class SharePage(unittest.TestCase):
         self.program.do("burn Bram 8765")
         until(self.driver, lambda: "Marked by Aria" in (entry_of(self.driver, "Goblin") or ""),
               1.0, "the mark did not reach the page within a second")
+        # The last of the three changes too, before the page is read.
+        until(self.driver, lambda: "8765" in (entry_of(self.driver, "Bram") or ""),
+              1.0, "Bram's effect did not reach the page within a second")
         lines = self.driver.execute_script(
             "return [...document.querySelectorAll('#order li')].map(li => ["
             "li.querySelector('.name').textContent,"
