@@ -168,9 +168,10 @@ int Connection::onTrace(unsigned type, void* self, void*, void* text)
     // within the statement's time.
     const char* sql = static_cast<const char*>(text);
     if (sql && sql[0] == '-' && sql[1] == '-') return 0;
+    // Its clocks are read at its first look at the time: most statements end before one, and
+    // reading the processor's clock is a call into the system.
     connection->progressed_ = false;
-    connection->deadline_ = std::chrono::steady_clock::now() + connection->timeLimit_;
-    connection->workStart_ = processorTime();
+    connection->timing_ = false;
     return 0;
 }
 
@@ -185,8 +186,14 @@ int Connection::onProgress(void* self)
     // is slow, not stuck, and the time between its rows is the program's own. Rows without
     // end are stopped by the processor time they take.
     auto* connection = static_cast<Connection*>(self);
-    if (processorTime() - connection->workStart_ > connection->timeLimit_) return 1;
     const auto now = std::chrono::steady_clock::now();
+    if (!connection->timing_) {
+        connection->timing_ = true;
+        connection->deadline_ = now + connection->timeLimit_;
+        connection->workStart_ = processorTime();
+        return 0;
+    }
+    if (processorTime() - connection->workStart_ > connection->timeLimit_) return 1;
     if (connection->progressed_) {
         connection->progressed_ = false;
         connection->deadline_ = now + connection->timeLimit_;
@@ -203,6 +210,7 @@ void Connection::close()
     journal_.reset();
     identity_.reset();
     changeCounter_.reset();
+    countedMove_.reset();
     stamp_.reset();
     schemaVersion_.reset();
     othersMark_.reset();
@@ -274,6 +282,18 @@ void Connection::noteFile()
     spilledAtBegin_ = spilled();
 }
 
+// What the engine holds of the file goes; the file's state is counted once as another change,
+// however many times it is met before the next note of the file (which the check for a copy
+// put in its place still compares with).
+void Connection::rereadFile()
+{
+    sqlite3_db_release_memory(db_);
+    const std::pair state{changeCounterOf(db_), FileStamp::of(path_)};
+    if (countedMove_ == state) return;
+    countedMove_ = state;
+    ++filesReread_;
+}
+
 bool Connection::fileMoved() const
 {
     return changeCounter_ &&
@@ -309,10 +329,7 @@ void Connection::beginImmediate()
 {
     // Another program changed the file since the engine last read it, or a copy was put in its
     // place: what the engine holds of it is read again, whatever its counter says.
-    if (fileMoved()) {
-        sqlite3_db_release_memory(db_);
-        ++filesReread_;
-    }
+    if (fileMoved()) rereadFile();
     static const std::string begin = "BEGIN IMMEDIATE";
     beginning_ = true;
     try {
@@ -358,6 +375,10 @@ int Connection::schemaVersion()
 Connection::Moment Connection::moment()
 {
     static const std::string pragma = "PRAGMA data_version";
+    // A file another program changed since it was last noted is read anew from here on, as the
+    // next transaction would find: a snapshot read after this moment holds that change, and the
+    // next transaction does not count it again.
+    if (!inTransaction() && fileMoved()) rereadFile();
     // A file found changed under the engine counts as another program's change, whatever the
     // engine's own mark says.
     return {pragmaNumber(pragma, othersMark_) + filesReread_, sqlite3_total_changes64(handle()),

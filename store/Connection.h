@@ -119,6 +119,7 @@ private:
     void noteFile();
     // The file changed on disk since it was noted (another program's commit, or a copy).
     bool fileMoved() const;
+    void rereadFile();
     // The file's bytes changed since they were noted while its change counter stayed.
     bool copiedOver(bool spilledSinceNoted) const;
     [[noreturn]] void throwReplaced() const;
@@ -138,6 +139,8 @@ private:
     std::optional<FileStamp> stamp_;
     std::int64_t spilledAtBegin_ = 0;
     std::int64_t filesReread_ = 0; // times the file was found changed and read anew
+    // The file's state when it was last counted so.
+    std::optional<std::pair<std::optional<std::uint32_t>, std::optional<FileStamp>>> countedMove_;
     std::optional<Journal> journal_;
     std::function<void(const std::string&)> noticeHandler_;
     bool toldLogHeld_ = false;
@@ -149,6 +152,7 @@ private:
     std::chrono::steady_clock::time_point deadline_;
     bool progressed_ = false; // a row returned or written since the last look at the time
     std::chrono::nanoseconds workStart_{}; // the processor time used when the statement began
+    bool timing_ = false;                  // the statement's clocks were read
     bool beginning_ = false;               // a write transaction is being begun
     static int onProgress(void* self);
     static int onTrace(unsigned type, void* self, void* statement, void* text);
