@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iostream>
 
 namespace {
@@ -39,18 +40,55 @@ Party partyAt(const std::string& path)
     return party;
 }
 
+// Keeps the fight in the party file, as the program's last step left it.
+void keepFight(const std::string& path, const actions::Encounter& fight)
+{
+    store::Connection connection;
+    connection.open(path);
+    actions::KeptEncounter kept(connection);
+    kept.read();
+    kept.write(fight);
+}
+
+// The step run on copies of the original, killed at each of `killAt`; every copy found is the
+// party before the step or after it, never between. Says what was found on the `label` line.
+void killedAtEachWrite(const std::string& label, const std::string& original,
+                       const std::filesystem::path& scratch, const Party& before,
+                       const Party& after, const Writes& writes, const std::vector<int>& killAt,
+                       const std::function<std::vector<std::string>(const std::string&)>& arguments,
+                       const std::string& program)
+{
+    int killed = 0, undone = 0, done = 0;
+    for (const int write : killAt) {
+        SCOPED_TRACE("killed at write " + std::to_string(write) + " of " +
+                     std::to_string(writes.count));
+        const std::filesystem::path folder = scratch / ("trial" + std::to_string(write));
+        const std::string path = copyTo(original, folder);
+        {
+            WorkerProcess worker(arguments(path), killAtWrite(write), program);
+            killed += runToTheEnd(worker) != "done";
+        }
+        ASSERT_EQ(queryScalar(path, "PRAGMA integrity_check"), "ok");
+        const Party found = partyAt(path);
+        ASSERT_TRUE(found == before || found == after) << "the turn is half written";
+        undone += found == before;
+        done += found == after;
+        std::filesystem::remove_all(folder);
+    }
+    std::cout << "[ " << label << " ] " << killAt.size() << " kills among " << writes.count
+              << " writes (" << writes.intoTheFile.size() << " into the file): " << killed
+              << " killed mid-step; " << undone << " found undone, " << done << " done"
+              << std::endl;
+    EXPECT_EQ(killed, static_cast<int>(killAt.size()));
+    EXPECT_GT(undone, 0);
+}
+
 TEST(EncounterCrash, ATurnKilledAtAnyWriteIsWhollyDoneOrWhollyUndone)
 {
     ScratchFolder scratch;
     const std::string original = (scratch.path() / "Mirel.mdb").string();
     makeParty(original, thousandPlayerCharacters());
-    {
-        store::Connection connection;
-        connection.open(original);
-        actions::KeptEncounter kept(connection);
-        kept.read();
-        kept.write(longFight());
-    }
+    keepFight(original, longFight());
     const Party before = partyAt(original);
     ASSERT_EQ(before.encounter, longFight());
 
@@ -61,28 +99,12 @@ TEST(EncounterCrash, ATurnKilledAtAnyWriteIsWhollyDoneOrWhollyUndone)
     ASSERT_NE(after.roster, before.roster);
     ASSERT_GE(writes.intoTheFile.size(), 10u) << "the commit writes the file page by page";
 
-    int killed = 0, undone = 0, done = 0;
-    for (const int write : killPoints(writes, trials)) {
-        SCOPED_TRACE("killed at write " + std::to_string(write) + " of " +
-                     std::to_string(writes.count));
-        const fs::path folder = scratch.path() / ("trial" + std::to_string(write));
-        const std::string path = copyTo(original, folder);
-        {
-            WorkerProcess worker({"turn", path}, killAtWrite(write));
-            killed += runToTheEnd(worker) != "done";
-        }
-        ASSERT_EQ(queryScalar(path, "PRAGMA integrity_check"), "ok");
-        const Party found = partyAt(path);
-        ASSERT_TRUE(found == before || found == after) << "the turn is half written";
-        undone += found == before;
-        done += found == after;
-        fs::remove_all(folder);
-    }
-    std::cout << "[ turn     ] " << trials << " kills among " << writes.count << " writes ("
-              << writes.intoTheFile.size() << " into the file): " << killed << " killed mid-step; "
-              << undone << " found undone, " << done << " done" << std::endl;
-    EXPECT_EQ(killed, trials);
-    EXPECT_GT(undone, 0);
+    killedAtEachWrite(
+        "turn    ", original, scratch.path(), before, after, writes, killPoints(writes, trials),
+        [](const std::string& path) {
+            return std::vector<std::string>{"turn", path};
+        },
+        faultWorkerPath());
 }
 
 #ifdef TAVRIX_TURN_WORKER
@@ -94,15 +116,8 @@ TEST(EncounterCrash, TheProgramsOwnTurnKilledAtAnyWriteIsWhollyDoneOrWhollyUndon
     ScratchFolder scratch;
     const std::string original = (scratch.path() / "Mirel.mdb").string();
     makeParty(original, thousandPlayerCharacters());
-    const auto keep = [&](const actions::Encounter& fight) {
-        store::Connection connection;
-        connection.open(original);
-        actions::KeptEncounter kept(connection);
-        kept.read();
-        kept.write(fight);
-    };
     actions::Encounter fight = longFight();
-    keep(fight);
+    keepFight(original, fight);
     // Whose turn begins next bears ongoing damage too, so that the turn writes the roster.
     const std::string dry = copyTo(original, scratch.path() / "dry");
     {
@@ -116,7 +131,7 @@ TEST(EncounterCrash, TheProgramsOwnTurnKilledAtAnyWriteIsWhollyDoneOrWhollyUndon
     burning.target = *next;
     burning.ongoing = actions::OngoingDamage{7, "fire"};
     fight.effects.push_back(burning);
-    keep(fight);
+    keepFight(original, fight);
     const Party before = partyAt(original);
 
     const std::string whole = copyTo(original, scratch.path() / "whole");
@@ -127,28 +142,9 @@ TEST(EncounterCrash, TheProgramsOwnTurnKilledAtAnyWriteIsWhollyDoneOrWhollyUndon
     ASSERT_TRUE(after.roster != before.roster) << "the turn dealt its ongoing damage";
     ASSERT_GE(writes.intoTheFile.size(), 4u);
 
-    int killed = 0, undone = 0, done = 0;
-    for (const int write : killPoints(writes, 20)) {
-        SCOPED_TRACE("killed at write " + std::to_string(write) + " of " +
-                     std::to_string(writes.count));
-        const fs::path folder = scratch.path() / ("trial" + std::to_string(write));
-        const std::string path = copyTo(original, folder);
-        {
-            WorkerProcess worker({path}, killAtWrite(write), TAVRIX_TURN_WORKER);
-            killed += runToTheEnd(worker) != "done";
-        }
-        ASSERT_EQ(queryScalar(path, "PRAGMA integrity_check"), "ok");
-        const Party found = partyAt(path);
-        ASSERT_TRUE(found == before || found == after) << "the turn is half written";
-        undone += found == before;
-        done += found == after;
-        fs::remove_all(folder);
-    }
-    std::cout << "[ program  ] 20 kills among " << writes.count << " writes ("
-              << writes.intoTheFile.size() << " into the file): " << killed << " killed mid-step; "
-              << undone << " found undone, " << done << " done" << std::endl;
-    EXPECT_EQ(killed, 20);
-    EXPECT_GT(undone, 0);
+    killedAtEachWrite(
+        "program ", original, scratch.path(), before, after, writes, killPoints(writes, 20),
+        [](const std::string& path) { return std::vector<std::string>{path}; }, TAVRIX_TURN_WORKER);
 }
 #endif
 
