@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -171,7 +172,8 @@ private:
     void setUpTurns();
     void restInEncounter(bool extended); // the current character's rest, in the encounter
     void addEffectOn(std::int64_t target);
-    void connectTurnOrder(forms::TurnOrder* turns); // its dialogs are the main window's
+    std::optional<std::int64_t> currentCharacterId(); // none on an empty roster or a new record
+    void connectTurnOrder(forms::TurnOrder* turns);   // its dialogs are the main window's
 
     std::string executableFileName_;
     std::unique_ptr<Ui::TForm1> ui_;

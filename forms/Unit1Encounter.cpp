@@ -17,19 +17,17 @@
 
 #include <set>
 
-namespace {
-
-// Whom an encounter command acts on: the roster's current character.
-std::optional<std::int64_t> currentCharacter(store::Dataset& roster)
+// Whom an encounter command acts on: the roster's current character, a record only begun
+// being none.
+std::optional<std::int64_t> TForm1::currentCharacterId()
 {
-    if (!roster.active() || roster.isEmpty() || roster.state() == store::DatasetState::Insert)
+    if (!ADOTable1.active() || ADOTable1.isEmpty() ||
+        ADOTable1.state() == store::DatasetState::Insert)
         return std::nullopt;
-    const store::Value id = roster.fieldByName("ID").value();
+    const store::Value id = ADOTable1.fieldByName("ID").value();
     if (id.type() != store::ValueType::Integer) return std::nullopt;
     return id.integer();
 }
-
-} // namespace
 
 void TForm1::connectTurnOrder(forms::TurnOrder* turns)
 {
@@ -45,7 +43,7 @@ void TForm1::connectTurnOrder(forms::TurnOrder* turns)
 
 void TForm1::AddEffectClick()
 {
-    const std::optional<std::int64_t> target = currentCharacter(ADOTable1);
+    const std::optional<std::int64_t> target = currentCharacterId();
     if (!target) throw store::Error("Choose the character the effect is on first");
     addEffectOn(*target);
 }
@@ -63,7 +61,7 @@ void TForm1::addEffectOn(std::int64_t target)
 
 void TForm1::AddRechargePowerClick()
 {
-    const std::optional<std::int64_t> owner = currentCharacter(ADOTable1);
+    const std::optional<std::int64_t> owner = currentCharacterId();
     if (!owner) throw store::Error("Choose the NPC the power belongs to first");
     const std::string name = turnTracker_->characters().nameOf(*owner);
     if (const auto power = forms::AddRechargePower::ask(this, QString::fromStdString(name))) {

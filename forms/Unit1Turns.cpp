@@ -59,8 +59,6 @@ void TForm1::NextTurnClick()
 
 void TForm1::restInEncounter(bool extended)
 {
-    const store::Value id = ADOTable1.active() && !ADOTable1.isEmpty()
-                                ? ADOTable1.fieldByName("ID").value()
-                                : store::Value();
-    if (id.type() == store::ValueType::Integer) turnTracker_->restOf(id.integer(), extended);
+    if (const std::optional<std::int64_t> id = currentCharacterId())
+        turnTracker_->restOf(*id, extended);
 }
