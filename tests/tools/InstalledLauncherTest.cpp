@@ -27,6 +27,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -148,11 +149,16 @@ protected:
             std::ifstream in(log);
             run.executed.clear();
             run.opened.clear();
+            // The launcher itself may open the party (to bring an older file up to date)
+            // before it starts the program: only an open by a process that runs something
+            // other than the launcher is the program's.
+            std::map<int, std::string> runs;
             for (std::string line; std::getline(in, line);) {
                 std::smatch m;
                 if (std::regex_search(line, m, execCall)) {
                     run.executed.push_back(m[2]);
                     program = std::stoi(m[1]);
+                    runs[program] = m[2];
                 }
                 else if (std::regex_search(line, m, openCall)) {
                     fs::path path = m[3].str();
@@ -163,7 +169,10 @@ protected:
                                  flags.find("O_RDWR") != std::string::npos ||
                                  flags.find("O_CREAT") != std::string::npos || m[2] == "creat",
                              std::stoi(m[5]) >= 0};
-                    if (o.succeeded && o.path == party) partyOpen = true;
+                    const auto runner = runs.find(std::stoi(m[1]));
+                    if (o.succeeded && o.path == party && runner != runs.end() &&
+                        runner->second != launcherFile.string())
+                        partyOpen = true;
                     run.opened.push_back(o);
                 }
             }
