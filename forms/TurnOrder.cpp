@@ -34,9 +34,18 @@ std::int64_t idOf(const QTreeWidgetItem* item)
     return item->data(TurnOrder::NameColumn, TurnOrder::IdRole).toLongLong();
 }
 
-bool spansTheRow(Kind kind)
+// A row of words (a section, a note, an effect, a power) rather than of a character's numbers.
+bool isWordsRow(Kind kind)
 {
     return kind != Kind::Character && kind != Kind::Batch;
+}
+
+// Only a section's heading spans the row: a span is a persistent index, which the tree updates
+// at every row added or removed, and a long fight bears thousands of effects. An effect's words
+// have the name column, the widest, and the whole of them on the pointer.
+bool spansTheRow(Kind kind)
+{
+    return kind == Kind::Section;
 }
 
 // Whether the item spans the row now, as the tree was last told.
@@ -65,7 +74,7 @@ void writeOwn(QTreeWidgetItem* item, const TurnOrderRow& row, const TurnOrderRow
               Layout& layout)
 {
     const bool kind = !was || was->kind != row.kind;
-    const bool spans = spansTheRow(row.kind);
+    const bool words = isWordsRow(row.kind);
     if (!was || was->name != row.name) item->setText(TurnOrder::NameColumn, row.name);
     if (kind) item->setData(TurnOrder::NameColumn, TurnOrder::KindRole, static_cast<int>(row.kind));
     if (!was || was->id != row.id)
@@ -85,15 +94,15 @@ void writeOwn(QTreeWidgetItem* item, const TurnOrderRow& row, const TurnOrderRow
                   "Temporary hit points %1"}};
     for (const auto& cell : cells) {
         if (!kind && *cell.wasText == cell.text) continue;
-        item->setText(cell.column, spans ? QString() : cell.text);
+        item->setText(cell.column, words ? QString() : cell.text);
         item->setData(cell.column, Qt::AccessibleTextRole,
-                      !spans && !cell.text.isEmpty()
+                      !words && !cell.text.isEmpty()
                           ? QString::fromLatin1(cell.spoken).arg(cell.text)
                           : QString());
     }
     // Effects may be longer than the table is wide: the whole of it on the pointer.
     if (kind || was->name != row.name)
-        item->setToolTip(TurnOrder::NameColumn, spans ? row.name : QString());
+        item->setToolTip(TurnOrder::NameColumn, words ? row.name : QString());
     if (kind) {
         Qt::ItemFlags flags = Qt::ItemIsEnabled;
         if (row.kind != Kind::Section) flags |= Qt::ItemIsSelectable;
@@ -117,6 +126,7 @@ void writeOwn(QTreeWidgetItem* item, const TurnOrderRow& row, const TurnOrderRow
         }
     }
     // Setting the span lays the whole tree out again: only when it changes, once the rows stand.
+    const bool spans = spansTheRow(row.kind);
     if (kind && item->data(TurnOrder::NameColumn, SpannedRole).toBool() != spans) {
         item->setData(TurnOrder::NameColumn, SpannedRole, spans);
         layout.spans.emplace_back(item, spans);
