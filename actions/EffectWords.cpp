@@ -146,26 +146,22 @@ std::vector<std::string> turnOrderNotes(const Encounter& encounter, std::int64_t
 std::vector<std::string> playerViewNotes(const Encounter& encounter, std::int64_t character,
                                          const Characters& characters)
 {
+    std::vector<const Effect*> on;
+    for (const Effect& effect : encounter.effects)
+        if (effect.target == character) on.push_back(&effect);
+    return playerViewNotes(encounter, character, on, characters);
+}
+
+std::vector<std::string> playerViewNotes(const Encounter& encounter, std::int64_t character,
+                                         const std::vector<const Effect*>& on,
+                                         const Characters& characters)
+{
     if (encounter.isDead(character)) return {"dead"};
     if (!playersSeeEffectsOf(encounter, character, characters)) return {};
     std::vector<std::string> notes;
-    for (const Effect& effect : encounter.effects)
-        if (effect.target == character) notes.push_back(playerViewWords(effect, characters));
-    return notes;
-}
-
-std::unordered_map<std::int64_t, std::vector<std::string>>
-playerViewNotesByCharacter(const Encounter& encounter, const Characters& characters)
-{
-    std::unordered_map<std::int64_t, std::vector<std::string>> notes;
-    std::unordered_map<std::int64_t, bool> seen; // whether the players see each target's effects
-    for (const Effect& effect : encounter.effects) {
-        const auto [at, first] = seen.try_emplace(effect.target, false);
-        if (first) at->second = playersSeeEffectsOf(encounter, effect.target, characters);
-        if (at->second) notes[effect.target].push_back(playerViewWords(effect, characters));
-    }
-    for (const auto& [character, saves] : encounter.deathSaves)
-        if (saves.dead) notes[character] = {"dead"};
+    notes.reserve(on.size());
+    for (const Effect* effect : on)
+        notes.push_back(playerViewWords(*effect, characters));
     return notes;
 }
 

@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace actions {
@@ -43,10 +42,10 @@ std::vector<std::string> turnOrderNotes(const Encounter& encounter, std::int64_t
 // NPC at 0 hit points or below (the view shows it "Down"), its effects otherwise.
 std::vector<std::string> playerViewNotes(const Encounter& encounter, std::int64_t character,
                                          const Characters& characters);
-// The same for every character at once, by ID, in one pass over the effects: what a view of the
-// whole roster reads at each change. A character with nothing to show is left out.
-std::unordered_map<std::int64_t, std::vector<std::string>>
-playerViewNotesByCharacter(const Encounter& encounter, const Characters& characters);
+// The same from the effects on it, in the encounter's order, as the caller gathered them.
+std::vector<std::string> playerViewNotes(const Encounter& encounter, std::int64_t character,
+                                         const std::vector<const Effect*>& on,
+                                         const Characters& characters);
 
 // "Dazed ends" for an effect on the character whose turn it is, "Dazed on Goblin.1 ends" for
 // one on another.

@@ -25,27 +25,22 @@ void name(PlayerNotes& notes, const actions::Effect& effect)
 PlayerNotes playerNotesOf(const actions::Encounter& encounter, std::int64_t character,
                           const actions::Characters& characters)
 {
-    PlayerNotes notes;
-    notes.words = wordsOf(actions::playerViewNotes(encounter, character, characters));
-    notes.dead = encounter.isDead(character);
+    std::vector<const actions::Effect*> on;
     for (const actions::Effect& effect : encounter.effects)
-        if (effect.target == character) name(notes, effect);
-    return notes;
+        if (effect.target == character) on.push_back(&effect);
+    return playerNotesOf(encounter, character, on, characters);
 }
 
-std::unordered_map<std::int64_t, PlayerNotes>
-playerNotesByCharacter(const actions::Encounter& encounter, const actions::Characters& characters)
+PlayerNotes playerNotesOf(const actions::Encounter& encounter, std::int64_t character,
+                          const std::vector<const actions::Effect*>& on,
+                          const actions::Characters& characters)
 {
-    std::unordered_map<std::int64_t, PlayerNotes> byCharacter;
-    for (const auto& [character, notes] :
-         actions::playerViewNotesByCharacter(encounter, characters)) {
-        PlayerNotes& shown = byCharacter[character];
-        shown.words = wordsOf(notes);
-        shown.dead = encounter.isDead(character);
-    }
-    for (const actions::Effect& effect : encounter.effects)
-        name(byCharacter[effect.target], effect);
-    return byCharacter;
+    PlayerNotes notes;
+    notes.words = wordsOf(actions::playerViewNotes(encounter, character, on, characters));
+    notes.dead = encounter.isDead(character);
+    for (const actions::Effect* effect : on)
+        name(notes, *effect);
+    return notes;
 }
 
 } // namespace forms

@@ -11,7 +11,7 @@
 #include <QStringList>
 
 #include <cstdint>
-#include <unordered_map>
+#include <vector>
 
 namespace forms {
 
@@ -26,10 +26,9 @@ struct PlayerNotes {
 // One character's.
 PlayerNotes playerNotesOf(const actions::Encounter& encounter, std::int64_t character,
                           const actions::Characters& characters);
-
-// Every character's, by ID, in one pass over the effects; a character with neither effects nor
-// death is left out.
-std::unordered_map<std::int64_t, PlayerNotes>
-playerNotesByCharacter(const actions::Encounter& encounter, const actions::Characters& characters);
+// The same from the effects on it, in the encounter's order, as the caller gathered them.
+PlayerNotes playerNotesOf(const actions::Encounter& encounter, std::int64_t character,
+                          const std::vector<const actions::Effect*>& on,
+                          const actions::Characters& characters);
 
 } // namespace forms

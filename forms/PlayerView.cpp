@@ -73,13 +73,7 @@ std::vector<PlayerEntry> playerViewEntries(const Roster& roster, const TurnTrack
 {
     std::vector<PlayerEntry> entries;
     if (roster.dataset() && roster.dataset()->active()) {
-        entries.reserve(roster.records().size());
-        const auto notes = playerNotesByCharacter(turns.encounter(), turns.characters());
-        for (const actions::Character& character : roster.records()) {
-            const auto at = notes.find(character.id);
-            entries.push_back(at == notes.end() ? playerEntryOf(character)
-                                                : playerEntryOf(character, at->second));
-        }
+        entries = turns.playerEntries().of(roster.records(), turns.encounter(), turns.characters());
     }
     return inTurnOrder(std::move(entries), turns);
 }
@@ -261,6 +255,10 @@ void PlayerView::fitType()
     };
     const auto fits = [&](int typeSize, int inWidth) {
         const PlayerViewDelegate::Layout layout(typeSize, inWidth);
+        // Every entry is at least a name's line high: a long encounter is known not to fit
+        // without measuring any of its notes.
+        const auto least = static_cast<long long>(layout.pad + layout.line + layout.pad);
+        if (least * static_cast<long long>(model_->entries().size()) > room(typeSize)) return false;
         int total = 0;
         for (const PlayerEntry& entry : model_->entries()) {
             total += PlayerViewDelegate::entryHeight(entry, layout);

@@ -107,6 +107,9 @@ void writeOwn(QTreeWidgetItem* item, const TurnOrderRow& row, const TurnOrderRow
         Qt::ItemFlags flags = Qt::ItemIsEnabled;
         if (row.kind != Kind::Section) flags |= Qt::ItemIsSelectable;
         if (row.kind == Kind::Character) flags |= Qt::ItemIsEditable;
+        // The tree lays its rows out again at every row added or removed: a row of words it
+        // need not ask whether it is open.
+        if (isWordsRow(row.kind) && row.kind != Kind::Section) flags |= Qt::ItemNeverHasChildren;
         item->setFlags(flags);
     }
     const bool bold = row.current || row.kind == Kind::Section;
@@ -410,15 +413,14 @@ void TurnOrder::follow()
     std::vector<bool> same;
     for (const actions::Turn& turn : tracker_.turns()) {
         if (rows.setApart(turn)) continue;
-        TurnOrderInputs inputs = rows.inputsOf(turn);
         const std::size_t at = now.size();
-        const bool kept =
-            sameNames && at < shown_.size() && shown_[at].turn && shown_[at].inputs == inputs;
+        const bool kept = sameNames && at < shown_.size() && shown_[at].turn &&
+                          rows.sameInputs(shown_[at].inputs, turn);
         same.push_back(kept);
         if (kept)
             now.push_back(std::move(shown_[at]));
         else
-            now.push_back({rows.turn(turn), turn, false, std::move(inputs)});
+            now.push_back({rows.turn(turn), turn, false, rows.inputsOf(turn)});
     }
     if (TurnOrderRow delaying = rows.delaying(); !delaying.children.empty())
         now.push_back({std::move(delaying), std::nullopt, true, {}});

@@ -125,6 +125,34 @@ TurnOrderInputs TurnOrderRows::inputsOf(const actions::Turn& turn) const
     return inputs;
 }
 
+bool TurnOrderRows::sameInputs(const TurnOrderInputs& inputs, const actions::Turn& turn) const
+{
+    if (!(inputs.turn == turn) || inputs.characters.size() != turn.ids.size() ||
+        inputs.deathSaves.size() != turn.ids.size())
+        return false;
+    // Each list compared with the one kept, in the order inputsOf lays them end to end.
+    std::size_t effect = 0, power = 0;
+    const auto sameOptional = [](const auto& kept, const auto* now) {
+        return now ? kept && *kept == *now : !kept;
+    };
+    for (std::size_t i = 0; i < turn.ids.size(); ++i) {
+        const std::int64_t id = turn.ids[i];
+        if (!sameOptional(inputs.characters[i], characters_.find(id))) return false;
+        const auto saves = encounter_.deathSaves.find(id);
+        if (!sameOptional(inputs.deathSaves[i],
+                          saves == encounter_.deathSaves.end() ? nullptr : &saves->second))
+            return false;
+        if (const auto effects = effectsOn_.find(id); effects != effectsOn_.end())
+            for (const actions::Effect* e : effects->second)
+                if (effect >= inputs.effects.size() || !(inputs.effects[effect++] == *e))
+                    return false;
+        if (const auto powers = powersOf_.find(id); powers != powersOf_.end())
+            for (const actions::RechargePower* p : powers->second)
+                if (power >= inputs.powers.size() || !(inputs.powers[power++] == *p)) return false;
+    }
+    return effect == inputs.effects.size() && power == inputs.powers.size();
+}
+
 std::vector<std::pair<std::int64_t, std::string>> TurnOrderRows::names() const
 {
     std::vector<std::pair<std::int64_t, std::string>> names;

@@ -15,6 +15,7 @@
 #include "actions/Encounter.h"
 #include "actions/KeptEncounter.h"
 #include "actions/TurnOrder.h"
+#include "forms/PlayerEntries.h"
 #include "store/Dataset.h"
 
 #include <QObject>
@@ -95,6 +96,9 @@ public:
     const actions::Encounter& encounter() const { return kept_.encounter(); }
     // The roster's records as the rules read them.
     actions::Characters characters() const;
+    // The players' entries of the characters, kept between the readings of the player view and
+    // of the page the players' phones show.
+    PlayerEntries& playerEntries() const { return playerEntries_; }
     // The die the program rolls with (NPCs' saves, recharges, initiative); a test's is seeded.
     void setDice(actions::RollDie roll) { roll_ = std::move(roll); }
     const actions::RollDie& dice() const { return roll_; }
@@ -217,6 +221,7 @@ private:
     actions::TurnOrder order_;
     actions::KeptEncounter kept_;
     actions::RollDie roll_;
+    mutable PlayerEntries playerEntries_; // a memo: what it holds is made again at need
     std::function<void()> readAgain_;
     bool read_ = false;
     std::optional<actions::Encounter> putBack_; // by an undo or redo, until the roster is read

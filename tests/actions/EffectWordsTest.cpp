@@ -148,26 +148,28 @@ TEST(EffectWords, EachCharactersNotes)
               std::vector<std::string>{"Dazed"});
     EXPECT_TRUE(actions::playerViewNotes(fight.encounter, fight.id("Ogre"), all).empty());
 
-    // Read for everyone at once, each character's are the same; a dead one's are "dead" alone.
+    // Read from the effects a caller gathered, each character's are the same; a dead one's are
+    // "dead" alone.
     Effect slowed = burning;
     slowed.target = fight.id("Brynn");
     slowed.ongoing.reset();
     slowed.condition = Condition::Slowed;
     slowed.saveBonus = 2;
     fight.add(slowed);
-    const auto beforeDeath = actions::playerViewNotesByCharacter(fight.encounter, all);
-    EXPECT_EQ(beforeDeath.at(fight.id("Brynn")),
-              std::vector<std::string>{"Slowed (save ends, +2)"});
+    const auto gathered = [&](const char* name) {
+        std::vector<const Effect*> on;
+        for (const Effect& effect : fight.encounter.effects)
+            if (effect.target == fight.id(name)) on.push_back(&effect);
+        return actions::playerViewNotes(fight.encounter, fight.id(name), on, all);
+    };
+    EXPECT_EQ(gathered("Brynn"), std::vector<std::string>{"Slowed (save ends, +2)"});
     fight.encounter.deathSaves[fight.id("Brynn")] = {3, true, false};
-    const auto byCharacter = actions::playerViewNotesByCharacter(fight.encounter, all);
-    EXPECT_EQ(byCharacter.size(), 2u); // the fallen Ogre shows nothing
     for (const char* name : {"Brynn", "Goblin.2", "Ogre"}) {
         SCOPED_TRACE(name);
-        const auto at = byCharacter.find(fight.id(name));
-        EXPECT_EQ(at == byCharacter.end() ? std::vector<std::string>{} : at->second,
-                  actions::playerViewNotes(fight.encounter, fight.id(name), all));
+        EXPECT_EQ(gathered(name), actions::playerViewNotes(fight.encounter, fight.id(name), all));
     }
-    EXPECT_EQ(byCharacter.at(fight.id("Brynn")), std::vector<std::string>{"dead"});
+    EXPECT_EQ(gathered("Brynn"), std::vector<std::string>{"dead"});
+    EXPECT_TRUE(gathered("Ogre").empty()); // the fallen Ogre shows nothing
 }
 
 } // namespace

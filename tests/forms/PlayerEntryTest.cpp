@@ -4,12 +4,15 @@
 // batch's effects counted as its conditions are. The encounter here is built by hand; the
 // window's own tests add effects through the main window's tracker.
 #include "forms/PlayerEntry.h"
+#include "forms/PlayerEntries.h"
 #include "forms/PlayerNotes.h"
 
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -99,12 +102,13 @@ protected:
     forms::PlayerEntry entryOf(std::int64_t id)
     {
         const actions::Character& c = *characters.find(id);
-        const auto all = forms::playerNotesByCharacter(encounter, characters);
-        const auto at = all.find(id);
-        const forms::PlayerEntry entry =
-            at == all.end() ? forms::playerEntryOf(c) : forms::playerEntryOf(c, at->second);
-        EXPECT_EQ(entry, forms::playerEntryOf(c, forms::playerNotesOf(encounter, id, characters)));
-        return entry;
+        const auto all = forms::PlayerEntries().of(characters.all(), encounter, characters);
+        const auto at = std::find_if(all.begin(), all.end(),
+                                     [&](const forms::PlayerEntry& e) { return e.id == id; });
+        EXPECT_NE(at, all.end());
+        if (at == all.end()) return {};
+        EXPECT_EQ(*at, forms::playerEntryOf(c, forms::playerNotesOf(encounter, id, characters)));
+        return *at;
     }
 
     actions::Characters characters;
@@ -164,6 +168,57 @@ TEST_F(PlayerEntries, ABatchCountsItsEffectsAsItsConditions)
               "Ongoing fire (save ends) \u00D72");
     std::vector<forms::PlayerEntry> burning = {entryOf(goblin2), entryOf(goblin2)};
     EXPECT_EQ(forms::batchEntry("Goblin \u00D72", burning).notesText(), "Ongoing fire (save ends)");
+}
+
+// The entries kept from one reading to the next are those read afresh, whatever changed in
+// between: a record, a name an effect's words hold, an effect, the death saves, the roster.
+TEST_F(PlayerEntries, KeptEntriesAreMadeAgainWhenWhatTheyAreMadeOfChanges)
+{
+    std::vector<actions::Character> records = characters.all();
+    const auto rename = [&](std::int64_t id, const char* name) {
+        for (actions::Character& c : records)
+            if (c.id == id) c.name = name;
+    };
+    const auto effectOn = [&](std::int64_t id) -> actions::Effect& {
+        return *std::find_if(encounter.effects.begin(), encounter.effects.end(),
+                             [&](const actions::Effect& e) { return e.target == id; });
+    };
+    const struct {
+        const char* change;
+        std::function<void()> make;
+    } changes[] = {
+        {"nothing", [] {}},
+        {"an effect's duration", [&] { effectOn(aria).duration = Duration::StartOfNextTurn; }},
+        {"the name of a source", [&] { rename(brynn, "Brynnhild"); }},
+        {"an effect ended",
+         [&] {
+             std::erase_if(encounter.effects, [](const auto& e) { return e.target == goblin2; });
+         }},
+        {"an effect added",
+         [&] { add(brynn, [](actions::Effect& e) { e.condition = Condition::Blinded; }); }},
+        {"a dead character brought back", [&] { encounter.deathSaves.erase(bram); }},
+        {"a fallen NPC healed",
+         [&] {
+             for (actions::Character& c : records)
+                 if (c.id == goblin3) c.hitPoints.current = 12, c.down = false;
+         }},
+        {"a record deleted",
+         [&] { std::erase_if(records, [](const auto& c) { return c.id == ogre; }); }},
+        {"a record added", [&] { records.push_back(character(ogre + 1, "Wolf", false, 11)); }},
+    };
+    forms::PlayerEntries kept;
+    std::vector<forms::PlayerEntry> before = kept.of(records, encounter, characters);
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        c.make();
+        characters = actions::Characters(records);
+        const auto now = kept.of(records, encounter, characters);
+        EXPECT_EQ(now, forms::PlayerEntries().of(records, encounter, characters));
+        EXPECT_EQ(now != before, std::string(c.change) != "nothing");
+        before = now;
+    }
+    EXPECT_EQ(before[static_cast<std::size_t>(aria - 1)].effects.front(),
+              "Dazed, until the start of Brynnhild's next turn");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // character's numbers and effects, the initiative typed in place, an effect removed with Del and
 // a power marked with Space, the delaying and the dead set apart, Act Now and Delay, the
 // encounter's dialogs asked for, and the line on a party file that does not keep the encounter.
+#include "actions/EffectWords.h"
 #include "forms/TurnOrder.h"
 
 #include "forms/TurnTracker.h"
@@ -286,8 +287,8 @@ TEST_F(TurnOrderTable, DamageRewritesTheRowOfItsCharacter)
 
 // The window keeps the rows of turns whose characters and effects are as they were: a source
 // renamed through Edit Char still rewrites the words of its effects on the others' rows, and a
-// turn moved on marks the new current row alone. Each effect spans its row and every character
-// with rows below it stays open.
+// turn moved on marks the new current row alone. Every character with rows below it stays
+// open; an effect's words take the name column, whole on the pointer.
 TEST_F(TurnOrderTable, ARenamedSourceRewritesTheEffectsItNamesOnOtherRows)
 {
     writeFight();
@@ -354,6 +355,34 @@ TEST_F(TurnOrderTable, ARenamedSourceRewritesTheEffectsItNamesOnOtherRows)
                       isCurrent);
         }
         EXPECT_EQ(marked, 1);
+    }
+}
+
+// An effect that changes and keeps its place (a failed save turns Slowed into what follows it;
+// another program changes its text) rewrites its row: every row's words stay those of the
+// encounter.
+TEST_F(TurnOrderTable, AnEffectChangedInPlaceRewritesItsRow)
+{
+    writeFight();
+    forms::TurnOrder* turns = openWindow();
+    forms::TurnTracker& tracker = window->turnTracker();
+    tracker.setDice([](int) { return 1; }); // every save the program rolls fails
+    ui::installModalRunner([](QDialog& d) {
+        d.reject();
+        return static_cast<int>(QDialog::Rejected);
+    });
+    const auto restore = qScopeGuard([] { ui::installModalRunner({}); });
+    const std::vector<std::string> slowed = notes(turns, "Goblin.3");
+    for (int turn = 0; turn < 10 && notes(turns, "Goblin.3") == slowed; ++turn)
+        QTest::mouseClick(turns->NextButton(), Qt::LeftButton);
+    EXPECT_NE(notes(turns, "Goblin.3"), slowed);
+    file.sql("UPDATE EncounterEffect SET Text = '-3 to attack rolls' WHERE ID = 5");
+    tracker.readEncounter();
+    EXPECT_EQ(notes(turns, "Ogre").back(), "-3 to attack rolls, until the end of the encounter");
+    for (const char* name : {"Goblin.1", "Goblin.3", "Hobgoblin", "Ogre", "Aldric"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(notes(turns, name),
+                  actions::turnOrderNotes(tracker.encounter(), id(name), tracker.characters()));
     }
 }
 

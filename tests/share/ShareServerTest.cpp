@@ -353,7 +353,7 @@ TEST_F(ShareServerTest, APageOfAnotherSiteCannotFollow)
         own = same.handshake(path + "/socket", "Origin: http://127.0.0.1\r\n");
     });
     EXPECT_FALSE(foreign);
-    EXPECT_EQ(statusOf(refused), "403");
+    EXPECT_EQ(statusOf(refused), "403") << "received: " << refused;
     EXPECT_TRUE(own);
 }
 
