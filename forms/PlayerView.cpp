@@ -260,8 +260,8 @@ void PlayerView::fitType()
         const auto least = static_cast<long long>(layout.pad + layout.line + layout.pad);
         if (least * static_cast<long long>(model_->entries().size()) > room(typeSize)) return false;
         int total = 0;
-        for (const PlayerEntry& entry : model_->entries()) {
-            total += PlayerViewDelegate::entryHeight(entry, layout);
+        for (int row = 0; row < model_->rowCount(); ++row) {
+            total += PlayerViewDelegate::entryHeight(model_->notesText(row), layout);
             if (total > room(typeSize)) return false;
         }
         return true;

@@ -79,10 +79,9 @@ void PlayerViewDelegate::setWidth(int width)
     if (layout_.width != width_) layout_ = Layout(typeSize_, width_);
 }
 
-int PlayerViewDelegate::entryHeight(const PlayerEntry& entry, const Layout& l)
+int PlayerViewDelegate::entryHeight(const QString& text, const Layout& l)
 {
     int height = l.pad + l.line + l.pad;
-    const QString text = entry.notesText();
     if (text.isEmpty()) return height;
     auto known = l.conditionsHeights.constFind(text);
     if (known == l.conditionsHeights.constEnd())
@@ -94,7 +93,7 @@ int PlayerViewDelegate::entryHeight(const PlayerEntry& entry, const Layout& l)
 QSize PlayerViewDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const
 {
     if (!index.isValid() || index.row() >= model_.rowCount()) return {};
-    return QSize(width_, entryHeight(model_.entry(index.row()), layout_));
+    return QSize(width_, entryHeight(model_.notesText(index.row()), layout_));
 }
 
 void PlayerViewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -169,7 +168,7 @@ void PlayerViewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         painter->drawText(word, Qt::AlignLeft | Qt::AlignVCenter, e.statusText());
     }
 
-    if (const QString notes = e.notesText(); !notes.isEmpty()) {
+    if (const QString& notes = model_.notesText(index.row()); !notes.isEmpty()) {
         const int conditionsTop = top + l.line + l.pad / 2;
         // The width measured by entryHeight, so that the lines break where they were counted.
         const QRect conditions(r.left() + l.textLeft, conditionsTop, conditionsRoom(l).width(),

@@ -49,8 +49,9 @@ public:
         mutable QHash<QString, int> conditionsHeights;
     };
 
-    // An entry's height in a layout: what fitting the type to a window measures.
-    static int entryHeight(const PlayerEntry& entry, const Layout& layout);
+    // The height of an entry with these notes (its notesText()) in a layout: what fitting the
+    // type to a window measures.
+    static int entryHeight(const QString& notes, const Layout& layout);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;

@@ -34,6 +34,10 @@ bool PlayerViewModel::setEntries(std::vector<PlayerEntry> entries)
     if (!sameCharacters) {
         beginResetModel();
         entries_ = std::move(entries);
+        notes_.clear();
+        notes_.reserve(entries_.size());
+        for (const PlayerEntry& entry : entries_)
+            notes_.push_back(entry.notesText());
         endResetModel();
         return true;
     }
@@ -41,9 +45,10 @@ bool PlayerViewModel::setEntries(std::vector<PlayerEntry> entries)
     bool resized = false;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (entries[i] == entries_[i]) continue;
-        resized = resized || entries[i].notesText() != entries_[i].notesText() ||
-                  entries[i].name != entries_[i].name;
+        QString notes = entries[i].notesText();
+        resized = resized || notes != notes_[i] || entries[i].name != entries_[i].name;
         entries_[i] = std::move(entries[i]);
+        notes_[i] = std::move(notes);
         if (first < 0) first = static_cast<int>(i);
         last = static_cast<int>(i);
     }
@@ -60,8 +65,11 @@ bool PlayerViewModel::setEntry(PlayerEntry entry, bool& resized)
     if (at == entries_.end() || at->members > 1) return false;
     entry.currentTurn = at->currentTurn;
     if (entry == *at) return true;
-    resized = entry.notesText() != at->notesText() || entry.name != at->name;
+    QString& shownNotes = notes_[static_cast<std::size_t>(at - entries_.begin())];
+    QString notes = entry.notesText();
+    resized = notes != shownNotes || entry.name != at->name;
     *at = std::move(entry);
+    shownNotes = std::move(notes);
     const QModelIndex changed = index(static_cast<int>(at - entries_.begin()));
     emit dataChanged(changed, changed);
     return true;

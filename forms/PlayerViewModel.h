@@ -23,6 +23,9 @@ public:
 
     const std::vector<PlayerEntry>& entries() const { return entries_; }
     const PlayerEntry& entry(int row) const { return entries_.at(static_cast<std::size_t>(row)); }
+    // The entry's notesText(), made once when the entry is set: the list asks for every entry's
+    // height whenever one of them changes.
+    const QString& notesText(int row) const { return notes_.at(static_cast<std::size_t>(row)); }
 
     // Shows these entries, telling the view only what changed. True when the entries' sizes
     // may have changed (characters came or went, or what is shown below a name changed).
@@ -34,6 +37,7 @@ public:
 
 private:
     std::vector<PlayerEntry> entries_;
+    std::vector<QString> notes_; // each entry's notesText()
 };
 
 } // namespace forms
