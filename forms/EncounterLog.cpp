@@ -61,10 +61,7 @@ EncounterLog::EncounterLog(store::History& history, QWidget* owner)
     follow();
 }
 
-EncounterLog::~EncounterLog()
-{
-    history_.unsubscribe(subscription_);
-}
+EncounterLog::~EncounterLog() = default;
 
 QListWidget* EncounterLog::LogList() const
 {

@@ -7,6 +7,8 @@
 // or why it did nothing. "Save..." writes the log as plain text or as comma-separated values.
 // The main window keeps one, shown non-modally.
 
+#include "store/Subscription.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -57,7 +59,7 @@ private:
     void follow(); // brings the list up to the history
 
     store::History& history_;
-    int subscription_ = 0;
+    store::Subscription subscription_;
     std::unique_ptr<Ui::EncounterLog> ui_;
 };
 

@@ -5,6 +5,7 @@
 #include "store/Connection.h"
 #include "store/Field.h"
 #include "store/FieldDef.h"
+#include "store/Listeners.h"
 #include "store/RecordSql.h"
 #include "store/SqliteValues.h"
 #include "store/StoredAsBound.h"
@@ -153,7 +154,7 @@ public:
     // --- listeners
     using Listener = std::function<void(DatasetEvent)>;
     // The listener is told of every change until the handle goes.
-    Subscription subscribe(Listener listener);
+    Subscription subscribe(Listener listener) { return listeners_.add(std::move(listener)); }
 
     // While a hold lives, the controls showing this dataset and its details are not told of
     // each change (the details still follow); when the last hold ends they are told once, so
@@ -319,9 +320,7 @@ private:
     std::string sortText_;
     std::vector<SortKey> sortKeys_;
 
-    using Listeners = std::vector<std::pair<int, Listener>>;
-    std::shared_ptr<Listeners> listeners_ = std::make_shared<Listeners>();
-    int nextListener_ = 1;
+    Listeners<DatasetEvent> listeners_;
     int holds_ = 0;
     unsigned heldEvents_ = 0; // a bit per DatasetEvent not yet told
 };

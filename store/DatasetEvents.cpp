@@ -7,15 +7,6 @@ namespace store {
 
 // How a dataset tells the controls that show it, and its details, what changed.
 
-Subscription Dataset::subscribe(Listener listener)
-{
-    const int id = nextListener_++;
-    listeners_->emplace_back(id, std::move(listener));
-    return Subscription(listeners_, [listeners = listeners_.get(), id] {
-        std::erase_if(*listeners, [id](const auto& entry) { return entry.first == id; });
-    });
-}
-
 void Dataset::changed(DatasetEvent event, int writtenField)
 {
     // The details follow first, so that whoever listens to the roster sees them settled. A
@@ -35,9 +26,7 @@ void Dataset::changed(DatasetEvent event, int writtenField)
         heldEvents_ |= 1u << static_cast<unsigned>(event);
         return;
     }
-    const Listeners listeners = *listeners_; // a listener may go while it is told
-    for (const auto& entry : listeners)
-        entry.second(event);
+    listeners_.tell(event);
 }
 
 bool Dataset::mayChangeLinks(const std::vector<int>& written) const
@@ -70,11 +59,8 @@ void Dataset::tellHeld()
     for (DatasetEvent e : {DatasetEvent::RowsChanged, DatasetEvent::CursorMoved,
                            DatasetEvent::RecordChanged, DatasetEvent::StateChanged})
         if (was(e) && active()) events.push_back(e);
-    for (DatasetEvent e : events) {
-        const Listeners listeners = *listeners_;
-        for (const auto& entry : listeners)
-            entry.second(e);
-    }
+    for (DatasetEvent e : events)
+        listeners_.tell(e);
     for (Dataset* detail : details_)
         if (!detail->controlsHeld()) detail->tellHeld();
 }

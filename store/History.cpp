@@ -121,7 +121,7 @@ void History::keep(Step step, UndoStack::Command command)
     while (steps_.back().unkept && stack_.count() > 0)
         forgetOldest();
     keepWithinBudget();
-    notify();
+    listeners_.tell();
 }
 
 History::Move History::move(bool undoing)
@@ -143,7 +143,7 @@ History::Move History::move(bool undoing)
                 ? gone->name + " cannot be " + done + ": it changed a table the history cannot keep"
                 : gone->name + " can no longer be " + done +
                       ": the history keeps only the latest steps";
-        notify();
+        listeners_.tell();
         return gone ? Move::NotKept : Move::Nothing;
     }
     Step& step = stepOf(stack_.command(stack_.index() - (undoing ? 1 : 0)).id);
@@ -153,7 +153,7 @@ History::Move History::move(bool undoing)
               (!step.noChange ? ""
                : undoing      ? ", which had changed nothing"
                               : ", which changes nothing");
-    notify();
+    listeners_.tell();
     return Move::Done;
 }
 
@@ -208,13 +208,6 @@ void History::forgetOldest()
 {
     for (const UndoStack::Command& command : stack_.dropOldest())
         forget(command.id);
-}
-
-void History::notify()
-{
-    const auto listeners = listeners_;
-    for (const auto& [id, listener] : listeners)
-        listener();
 }
 
 } // namespace store

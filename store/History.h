@@ -1,12 +1,12 @@
 #pragma once
 
 #include "store/ChangeRecorder.h"
+#include "store/Listeners.h"
 #include "store/Step.h"
 #include "store/StepWording.h"
 #include "store/UndoStack.h"
 
 #include <deque>
-#include <map>
 #include <memory>
 
 namespace store {
@@ -104,13 +104,11 @@ public:
     std::size_t bytes() const { return bytes_; } // what the kept changes take
     void setBudget(std::size_t bytes) { budget_ = bytes, keepWithinBudget(); }
 
-    // Told after every step recorded, undone or redone.
-    int subscribe(std::function<void()> listener)
+    // Told after every step recorded, undone or redone, until the handle goes.
+    Subscription subscribe(std::function<void()> listener)
     {
-        listeners_.emplace(nextListener_, std::move(listener));
-        return nextListener_++;
+        return listeners_.add(std::move(listener));
     }
-    void unsubscribe(int id) { listeners_.erase(id); }
 
 private:
     const Step& stepAt(std::size_t command) const
@@ -125,7 +123,6 @@ private:
     void forget(std::uint64_t id);
     void forgetOldest();
     void keepWithinBudget();
-    void notify();
 
     Connection& connection_;
     ChangeRecorder recorder_;
@@ -142,8 +139,7 @@ private:
     std::size_t bytes_ = 0;
     std::size_t budget_ = defaultBudget;
     std::string status_;
-    std::map<int, std::function<void()>> listeners_;
-    int nextListener_ = 1;
+    Listeners<> listeners_;
 };
 
 } // namespace store

@@ -546,7 +546,7 @@ TEST_F(PartyHistory, AStepLargerThanTheHistoryKeepsSaysSo)
 TEST_F(PartyHistory, ListenersHearEveryStepUndoAndRedo)
 {
     int heard = 0;
-    const int id = history.subscribe([&] { ++heard; });
+    store::Subscription listening = history.subscribe([&] { ++heard; });
     {
         HistoryStep step(history, "Damage on Aldric");
         post("Aldric", "CurHP", Value(3));
@@ -554,7 +554,7 @@ TEST_F(PartyHistory, ListenersHearEveryStepUndoAndRedo)
     history.undo();
     history.redo();
     EXPECT_EQ(heard, 3);
-    history.unsubscribe(id);
+    listening.reset();
     history.undo();
     EXPECT_EQ(heard, 3);
 }
