@@ -146,10 +146,7 @@ std::vector<std::string> turnOrderNotes(const Encounter& encounter, std::int64_t
 std::vector<std::string> playerViewNotes(const Encounter& encounter, std::int64_t character,
                                          const Characters& characters)
 {
-    std::vector<const Effect*> on;
-    for (const Effect& effect : encounter.effects)
-        if (effect.target == character) on.push_back(&effect);
-    return playerViewNotes(encounter, character, on, characters);
+    return playerViewNotes(encounter, character, encounter.effectsOn(character), characters);
 }
 
 std::vector<std::string> playerViewNotes(const Encounter& encounter, std::int64_t character,

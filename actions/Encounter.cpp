@@ -32,6 +32,22 @@ Effect* Encounter::effect(std::int64_t id)
     return withId(effects, id);
 }
 
+std::vector<const Effect*> Encounter::effectsOn(std::int64_t target) const
+{
+    std::vector<const Effect*> on;
+    for (const Effect& e : effects)
+        if (e.target == target) on.push_back(&e);
+    return on;
+}
+
+std::unordered_map<std::int64_t, std::vector<const Effect*>> Encounter::effectsByTarget() const
+{
+    std::unordered_map<std::int64_t, std::vector<const Effect*>> byTarget;
+    for (const Effect& e : effects)
+        byTarget[e.target].push_back(&e);
+    return byTarget;
+}
+
 RechargePower* Encounter::rechargePower(std::int64_t id)
 {
     return withId(rechargePowers, id);

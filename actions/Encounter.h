@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace actions {
@@ -49,6 +50,10 @@ struct Encounter {
     const Effect* effect(std::int64_t id) const;
     Effect* effect(std::int64_t id);
     RechargePower* rechargePower(std::int64_t id);
+    // The effects on that character, in the order they were added.
+    std::vector<const Effect*> effectsOn(std::int64_t target) const;
+    // The same for every character bearing one, by ID, in one pass over the effects.
+    std::unordered_map<std::int64_t, std::vector<const Effect*>> effectsByTarget() const;
     std::int64_t newEffectId() const;        // above every effect's
     std::int64_t newRechargePowerId() const; // above every power's
 

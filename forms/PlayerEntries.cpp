@@ -11,9 +11,7 @@ std::vector<PlayerEntry> PlayerEntries::of(const std::vector<actions::Character>
                                            const actions::Characters& characters)
 {
     ++reading_;
-    std::unordered_map<std::int64_t, std::vector<const actions::Effect*>> effectsOn;
-    for (const actions::Effect& effect : encounter.effects)
-        effectsOn[effect.target].push_back(&effect);
+    const auto effectsOn = encounter.effectsByTarget();
     const std::vector<const actions::Effect*> none;
     std::vector<PlayerEntry> entries;
     entries.reserve(records.size());

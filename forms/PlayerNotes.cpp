@@ -25,10 +25,7 @@ void name(PlayerNotes& notes, const actions::Effect& effect)
 PlayerNotes playerNotesOf(const actions::Encounter& encounter, std::int64_t character,
                           const actions::Characters& characters)
 {
-    std::vector<const actions::Effect*> on;
-    for (const actions::Effect& effect : encounter.effects)
-        if (effect.target == character) on.push_back(&effect);
-    return playerNotesOf(encounter, character, on, characters);
+    return playerNotesOf(encounter, character, encounter.effectsOn(character), characters);
 }
 
 PlayerNotes playerNotesOf(const actions::Encounter& encounter, std::int64_t character,

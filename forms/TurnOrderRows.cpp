@@ -48,11 +48,10 @@ TurnOrderRow sectionRow(const QString& title, std::vector<TurnOrderRow> members)
 } // namespace
 
 TurnOrderRows::TurnOrderRows(const TurnTracker& tracker)
-    : encounter_(tracker.encounter()), characters_(tracker.characters())
+    : encounter_(tracker.encounter()), characters_(tracker.characters()),
+      effectsOn_(encounter_.effectsByTarget())
 {
     if (const actions::Turn* current = tracker.currentTurn()) currentId_ = current->ids.front();
-    for (const actions::Effect& effect : encounter_.effects)
-        effectsOn_[effect.target].push_back(&effect);
     for (const actions::RechargePower& power : encounter_.rechargePowers)
         powersOf_[power.owner].push_back(&power);
 }
