@@ -2,6 +2,8 @@
 
 #include "ui_EncounterLog.h"
 
+#include "forms/HistoryStatus.h"
+
 #include "store/Error.h"
 #include "store/History.h"
 #include "ui/ErrorHandler.h"
@@ -136,7 +138,7 @@ void EncounterLog::follow()
         list->setCurrentRow(list->count() - 1);
         list->scrollToBottom();
     }
-    ui_->StatusLabel->setText(QString::fromStdString(history_.status()));
+    ui_->StatusLabel->setText(QString::fromStdString(historyStatus(history_)));
 }
 
 void EncounterLog::saveTo(const QString& fileName, bool csv) const

@@ -57,17 +57,6 @@ void History::begin(std::string name)
     ranOn_.reset();
 }
 
-void History::record(std::string name, std::string text, MemoryChange change)
-{
-    if (depth_ > 0) throw Error("An action is still being recorded; " + name + " was not recorded");
-    settle();
-    Step step;
-    step.name = std::move(name);
-    step.text = std::move(text);
-    step.bytes = sizeof(MemoryChange) + step.text.capacity();
-    keep(std::move(step), {0, {}, std::move(change.undo), std::move(change.redo)});
-}
-
 void History::finish(std::string name)
 {
     Step step;
@@ -80,6 +69,8 @@ void History::finish(std::string name)
     const bool named = !name.empty(),
                changed = !step.changes.empty() || step.unkept || (named && memory);
     if (!changed && (!named || dropIfUnchanged_)) return;
+    step.id = steps_.empty() ? 1 : steps_.back().id + 1;
+    step.time = std::time(nullptr);
     step.noChange = !changed;
     step.name = named                               ? std::move(name)
                 : wording_ && !step.changes.empty() ? wording_->looseName(step.changes)
@@ -89,31 +80,24 @@ void History::finish(std::string name)
                            : step.name;
     if (!words.empty()) step.text += "; " + words;
     step.bytes = step.changes.size();
-    UndoStack::Command command;
-    if (memory) {
-        const std::uint64_t id = steps_.empty() ? 1 : steps_.back().id + 1;
-        command.undo = [this, id, undo = std::move(memory.undo)] { apply(id, true), undo(); };
-        command.redo = [this, id, redo = std::move(memory.redo)] { apply(id, false), redo(); };
-    }
-    keep(std::move(step), std::move(command));
-}
-
-void History::keep(Step step, UndoStack::Command command)
-{
-    step.id = steps_.empty() ? 1 : steps_.back().id + 1;
-    step.time = std::time(nullptr);
     // A step that alone changed more than the budget holds is forgotten at once, with every
     // step before it, which an undo could no longer reach; so is one the history cannot keep.
     step.tooLarge = step.bytes > budget_;
-    status_.clear();
+    lastMove_.reset();
     // A new step takes the place of the steps undone before it: they can no longer be redone.
     for (std::size_t i = stack_.index(); i < stack_.count(); ++i)
         forget(stack_.command(i).id);
-    command.id = step.id;
-    if (!command.undo) {
-        command.undo = [this, id = step.id] { apply(id, true); };
-        command.redo = [this, id = step.id] { apply(id, false); };
-    }
+    // The file's change is taken back or made again first, then what the program keeps.
+    UndoStack::Command command{step.id,
+                               {},
+                               [this, id = step.id, undo = std::move(memory.undo)] {
+                                   apply(id, true);
+                                   if (undo) undo();
+                               },
+                               [this, id = step.id, redo = std::move(memory.redo)] {
+                                   apply(id, false);
+                                   if (redo) redo();
+                               }};
     bytes_ += step.bytes;
     steps_.push_back(std::move(step));
     command.text = steps_.back().name; // a step stays in place until its command is gone
@@ -126,33 +110,24 @@ void History::keep(Step step, UndoStack::Command command)
 
 History::Move History::move(bool undoing)
 {
-    const std::string done = undoing ? "undone" : "redone";
-    if (depth_ > 0) throw Error("An action is still being recorded; nothing was " + done);
+    if (depth_ > 0)
+        throw Error(std::string("An action is still being recorded; nothing was ") +
+                    (undoing ? "undone" : "redone"));
     attach();
     settle();
     if (!(undoing ? canUndo() : canRedo())) {
         // The step that would come next, had the history kept what it changed.
         const auto last =
             std::find_if(steps_.rbegin(), steps_.rend(), [](const Step& s) { return !s.undone; });
-        const Step* gone = undoing && last != steps_.rend() ? &*last : nullptr;
-        status_ =
-            !gone ? (undoing ? "Nothing to undo" : "Nothing to redo")
-            : gone->tooLarge
-                ? gone->name + " cannot be " + done + ": it changed more than the history keeps"
-            : gone->unkept
-                ? gone->name + " cannot be " + done + ": it changed a table the history cannot keep"
-                : gone->name + " can no longer be " + done +
-                      ": the history keeps only the latest steps";
+        const bool gone = undoing && last != steps_.rend();
+        lastMove_ = {gone ? Move::NotKept : Move::Nothing, undoing, gone ? &*last : nullptr};
         listeners_.tell();
-        return gone ? Move::NotKept : Move::Nothing;
+        return lastMove_->move;
     }
     Step& step = stepOf(stack_.command(stack_.index() - (undoing ? 1 : 0)).id);
     undoing ? stack_.undo() : stack_.redo();
     step.undone = undoing;
-    status_ = (undoing ? "Undone: " : "Redone: ") + step.name +
-              (!step.noChange ? ""
-               : undoing      ? ", which had changed nothing"
-                              : ", which changes nothing");
+    lastMove_ = {Move::Done, undoing, &step};
     listeners_.tell();
     return Move::Done;
 }
@@ -200,6 +175,7 @@ void History::keepWithinBudget()
         forgetOldest();
     while (steps_.size() > maxSteps) {
         if (stack_.count() > 0 && stack_.command(0).id == steps_.front().id) forgetOldest();
+        if (lastMove_ && lastMove_->step == &steps_.front()) lastMove_.reset();
         steps_.pop_front();
     }
 }

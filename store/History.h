@@ -45,10 +45,6 @@ public:
     {
         if (depth_ > 0 && --depth_ == 0) finish(std::move(name_));
     }
-    void rename(std::string name)
-    {
-        if (depth_ > 0) name_ = std::move(name);
-    }
     // The outermost open step turned out to be no action (a dialog cancelled): it is recorded
     // only if it changed something all the same.
     void dropIfUnchanged() { dropIfUnchanged_ = dropIfUnchanged_ || depth_ > 0; }
@@ -78,9 +74,6 @@ public:
     {
         if (depth_ > 0 && !words.empty()) words_ += (words_.empty() ? "" : "; ") + words;
     }
-    // Records a step that changed only what the program keeps in memory, with its line, after
-    // the loose changes; refused while a step is open.
-    void record(std::string name, std::string text, MemoryChange change);
     // Records the loose changes as one step, named by the wording.
     void settle()
     {
@@ -96,9 +89,14 @@ public:
     // step left, and then nothing is written and the step stays.
     Move undo() { return move(true); }
     Move redo() { return move(false); }
-    // What the last undo or redo did, or why it did nothing, as the log's status says it;
-    // empty again once a new step is recorded.
-    const std::string& status() const { return status_; }
+    // What the last undo or redo did, or why it did nothing, with the step it took or found
+    // forgotten (or none), until a new step is recorded; the log's status words it.
+    struct LastMove {
+        Move move;
+        bool undoing;
+        const Step* step;
+    };
+    const std::optional<LastMove>& lastMove() const { return lastMove_; }
 
     const std::deque<Step>& steps() const { return steps_; }
     std::size_t bytes() const { return bytes_; } // what the kept changes take
@@ -117,7 +115,6 @@ private:
     }
     Step& stepOf(std::uint64_t id) { return steps_[id - steps_.front().id]; }
     void finish(std::string name);
-    void keep(Step step, UndoStack::Command command);
     Move move(bool undoing);
     void apply(std::uint64_t id, bool undoing);
     void forget(std::uint64_t id);
@@ -138,7 +135,7 @@ private:
     UndoStack stack_;
     std::size_t bytes_ = 0;
     std::size_t budget_ = defaultBudget;
-    std::string status_;
+    std::optional<LastMove> lastMove_;
     Listeners<> listeners_;
 };
 

@@ -2,6 +2,7 @@
 #include "store/HistoryStep.h"
 
 #include "forms/EncounterLog.h"
+#include "forms/HistoryStatus.h"
 #include "forms/StepWords.h"
 #include "store/Error.h"
 #include "store/PartyStore.h"
@@ -27,6 +28,14 @@ public:
     {
         HistoryFixture::SetUp();
         history.setWording(std::make_unique<forms::StepWords>(party));
+    }
+    // A step that changes only what the program keeps in memory, as a turn taken on a file that
+    // does not keep the encounter.
+    void inMemory(const std::string& text, store::MemoryChange change)
+    {
+        HistoryStep step(history, "Next Turn");
+        history.alsoInMemory(std::move(change));
+        history.describe(text);
     }
 };
 
@@ -190,24 +199,24 @@ TEST_F(PartyHistory, AStepThatChangedNothingIsRecordedAsNoChange)
                          "Group Short Rest: 2 characters (no change)"}));
     const std::string after = contents();
     EXPECT_EQ(history.undo(), store::History::Move::Done);
-    EXPECT_EQ(history.status(), "Undone: Group Short Rest, which had changed nothing");
+    EXPECT_EQ(forms::historyStatus(history), "Undone: Group Short Rest, which had changed nothing");
     EXPECT_EQ(contents(), after);
     EXPECT_TRUE(history.steps().back().undone);
     EXPECT_EQ(history.redo(), store::History::Move::Done);
-    EXPECT_EQ(history.status(), "Redone: Group Short Rest, which changes nothing");
+    EXPECT_EQ(forms::historyStatus(history), "Redone: Group Short Rest, which changes nothing");
     for (int i = 0; i < 4; ++i)
         history.undo();
     EXPECT_EQ(contents(), after); // four steps that changed nothing
     history.undo();
     EXPECT_EQ(file.scalar("SELECT CurHP FROM Table1 WHERE ID = 2"), "31");
     EXPECT_EQ(history.undo(), store::History::Move::Nothing);
-    EXPECT_EQ(history.status(), "Nothing to undo");
+    EXPECT_EQ(forms::historyStatus(history), "Nothing to undo");
     // A new step, one that changed nothing too, ends the redo of the undone ones.
     {
         HistoryStep step(history, "Short Rest on Aldric");
     }
     EXPECT_FALSE(history.canRedo());
-    EXPECT_EQ(history.status(), "");
+    EXPECT_EQ(forms::historyStatus(history), "");
 }
 
 TEST_F(PartyHistory, ARolledBackTransactionLeavesNoTrace)
@@ -386,12 +395,11 @@ TEST_F(PartyHistory, ARedoRefusedByAConflictWritesNothing)
 TEST_F(PartyHistory, StepsNestAndKeepTheOutermostName)
 {
     {
-        HistoryStep group(history, "Group Add MS");
+        HistoryStep group(history, "Group Add Milestone");
         for (const char* name : {"Aldric", "Brynn"}) {
             HistoryStep personal(history, std::string("Add MS on ") + name);
             post(name, "Milestone", Value(1));
         }
-        history.rename("Group Add Milestone");
     }
     ASSERT_EQ(history.steps().size(), 1u);
     EXPECT_EQ(history.steps().back().text,
@@ -502,8 +510,9 @@ TEST_F(PartyHistory, AnUndoPastTheForgottenStepsSaysSo)
     EXPECT_TRUE(gone.forgotten);
     EXPECT_FALSE(gone.tooLarge);
     EXPECT_EQ(history.undo(), store::History::Move::NotKept);
-    EXPECT_EQ(history.status(), gone.name + " can no longer be undone: the history keeps only "
-                                            "the latest steps");
+    EXPECT_EQ(forms::historyStatus(history), gone.name +
+                                                 " can no longer be undone: the history keeps only "
+                                                 "the latest steps");
 }
 
 // One step that changed more than the whole budget holds (a group rest over a very large
@@ -538,7 +547,7 @@ TEST_F(PartyHistory, AStepLargerThanTheHistoryKeepsSaysSo)
     EXPECT_FALSE(history.steps()[2].tooLarge);
     EXPECT_EQ(history.undo(), store::History::Move::Done);
     EXPECT_EQ(history.undo(), store::History::Move::NotKept);
-    EXPECT_EQ(history.status(),
+    EXPECT_EQ(forms::historyStatus(history),
               "Group Extended Rest cannot be undone: it changed more than the history keeps");
     EXPECT_EQ(file.scalar("SELECT count(*) FROM Table1 WHERE Name = 'Extra'"), "6");
 }
@@ -567,8 +576,8 @@ TEST_F(PartyHistory, StepsKeptInMemoryInterleaveWithTheFilesSteps)
     const auto turnStep = [&](int to) {
         const int from = turn;
         turn = to;
-        history.record("Next Turn", "Next Turn: Round " + std::to_string(to),
-                       {[&turn, from] { turn = from; }, [&turn, to] { turn = to; }});
+        inMemory("Next Turn: Round " + std::to_string(to),
+                 {[&turn, from] { turn = from; }, [&turn, to] { turn = to; }});
     };
     {
         HistoryStep step(history, "Damage on Aldric");
@@ -618,12 +627,11 @@ TEST_F(PartyHistory, AStepInMemoryThatFailsToMoveStaysWhereItWas)
 {
     bool refuse = true;
     int turn = 2;
-    history.record("Next Turn", "Next Turn: Round 2",
-                   {[&] {
-                        if (refuse) throw store::Error("Aria cannot go back");
-                        turn = 1;
-                    },
-                    [&] { turn = 2; }});
+    inMemory("Next Turn: Round 2", {[&] {
+                                        if (refuse) throw store::Error("Aria cannot go back");
+                                        turn = 1;
+                                    },
+                                    [&] { turn = 2; }});
     EXPECT_EQ(errorOf([&] { history.undo(); }), "Aria cannot go back");
     EXPECT_FALSE(history.steps().back().undone);
     EXPECT_EQ(turn, 2);
@@ -633,19 +641,10 @@ TEST_F(PartyHistory, AStepInMemoryThatFailsToMoveStaysWhereItWas)
     EXPECT_TRUE(history.steps().back().undone);
 }
 
-TEST_F(PartyHistory, AStepInMemoryIsNotRecordedInsideAnotherStep)
-{
-    HistoryStep step(history, "Damage on Aldric");
-    EXPECT_EQ(errorOf([&] {
-                  history.record("Next Turn", "Next Turn: Round 2", {[] {}, [] {}});
-              }),
-              "An action is still being recorded; Next Turn was not recorded");
-}
-
 TEST_F(PartyHistory, AStepInMemoryPastTheBudgetIsForgottenLikeAnother)
 {
     int undone = 0;
-    history.record("Next Turn", "Next Turn: Round 2", {[&] { ++undone; }, [] {}});
+    inMemory("Next Turn: Round 2", {[&] { ++undone; }, [] {}});
     for (int hp = 1; hp <= 20; ++hp) {
         HistoryStep step(history, "Damage on Aldric");
         post("Aldric", "CurHP", Value(hp));

@@ -2,6 +2,7 @@
 // roster's context menu, redone with Ctrl+Y and Ctrl+Shift+Z, refused when another program
 // changed what the step left, and the datasets read again afterwards.
 #include "forms/EncounterLog.h"
+#include "forms/HistoryStatus.h"
 #include "forms/Unit1.h"
 #include "store/History.h"
 #include "tests/forms/MainWindowFixture.h"
@@ -306,7 +307,8 @@ TEST_F(MainWindowHistory, AnActionThatChangesNothingIsAStepOfItsOwn)
     onGrid();
     undoKey();
     EXPECT_EQ(row("CurHP, TempHP", "Brynn"), "29/0");
-    EXPECT_EQ(history().status(), "Undone: Short Rest on Aldric, which had changed nothing");
+    EXPECT_EQ(forms::historyStatus(history()),
+              "Undone: Short Rest on Aldric, which had changed nothing");
     undoKey();
     EXPECT_EQ(row("CurHP, TempHP", "Brynn"), "31/5");
     ASSERT_TRUE(history().canRedo());

@@ -102,7 +102,8 @@ TEST_F(StoreHistory, AStepOnATableTheHistoryCannotKeepIsNeverUndone)
         EXPECT_FALSE(h.steps()[2].forgotten);
         EXPECT_EQ(h.undo(), store::History::Move::Done);
         EXPECT_EQ(h.undo(), store::History::Move::NotKept);
-        EXPECT_EQ(h.status(), "Note cannot be undone: it changed a table the history cannot keep");
+        ASSERT_TRUE(h.lastMove());
+        EXPECT_EQ(h.lastMove()->step, &h.steps()[1]); // the step it could not undo
         EXPECT_EQ(odd.scalar("SELECT CurHP || ',' || (SELECT count(*) FROM Notes) FROM Table1"),
                   "29,1");
     }
