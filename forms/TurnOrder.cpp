@@ -40,28 +40,17 @@ bool isWordsRow(Kind kind)
     return kind != Kind::Character && kind != Kind::Batch;
 }
 
-// Only a section's heading spans the row: a span is a persistent index, which the tree updates
-// at every row added or removed, and a long fight bears thousands of effects. An effect's words
-// have the name column, the widest, and the whole of them on the pointer.
-bool spansTheRow(Kind kind)
-{
-    return kind == Kind::Section;
-}
-
-// Whether the item spans the row now, as the tree was last told.
-constexpr int SpannedRole = TurnOrder::IdRole + 1;
-
-// What a follow leaves to do once the rows stand: a span or an opened row asks the tree for the
-// row's place, which costs a layout of the whole tree while rows are still being added.
+// What a follow leaves to do once the rows stand: an opened row asks the tree for the row's
+// place, which costs a layout of the whole tree while rows are still being added. No row spans
+// the table: a span is a persistent index, which the tree updates at every row added or removed
+// and looks up for every row it lays out, and a long fight bears thousands of effects. The
+// words of a row have the name column, the widest, and the whole of them on the pointer.
 struct Layout {
     QFont font; // the tree's, bold or not per row
-    std::vector<std::pair<QTreeWidgetItem*, bool>> spans;
     std::vector<QTreeWidgetItem*> opens;
 
     void apply() const
     {
-        for (const auto& [item, spans] : spans)
-            item->setFirstColumnSpanned(spans);
         for (QTreeWidgetItem* item : opens)
             if (!item->isExpanded()) item->setExpanded(true);
     }
@@ -127,12 +116,6 @@ void writeOwn(QTreeWidgetItem* item, const TurnOrderRow& row, const TurnOrderRow
                                                  : QBrush());
             item->setForeground(column, row.down ? QBrush(Qt::black) : QBrush());
         }
-    }
-    // Setting the span lays the whole tree out again: only when it changes, once the rows stand.
-    const bool spans = spansTheRow(row.kind);
-    if (kind && item->data(TurnOrder::NameColumn, SpannedRole).toBool() != spans) {
-        item->setData(TurnOrder::NameColumn, SpannedRole, spans);
-        layout.spans.emplace_back(item, spans);
     }
 }
 
@@ -434,7 +417,7 @@ void TurnOrder::follow()
     while (tree->topLevelItemCount() > count)
         delete tree->takeTopLevelItem(tree->topLevelItemCount() - 1);
     const int kept = tree->topLevelItemCount();
-    Layout layout{tree->font(), {}, {}};
+    Layout layout{tree->font(), {}};
     for (int i = 0; i < kept; ++i) {
         const auto place = static_cast<std::size_t>(i);
         if (same[place]) continue;
@@ -478,7 +461,7 @@ void TurnOrder::followRecord(int row)
         return true;
     };
     if (!sameCharacters(shown.row, now)) return follow();
-    Layout layout{ui_->OrderTree->font(), {}, {}};
+    Layout layout{ui_->OrderTree->font(), {}};
     write(ui_->OrderTree->topLevelItem(place->second.top), now, &shown.row, layout);
     layout.apply();
     shown.row = std::move(now);

@@ -299,8 +299,8 @@ TEST_F(TurnOrderTable, ARenamedSourceRewritesTheEffectsItNamesOnOtherRows)
         QTreeWidgetItem* item = turns->itemOf(id(name));
         ASSERT_NE(item, nullptr);
         EXPECT_TRUE(item->isExpanded());
-        // Only a section spans the row: a span is a persistent index the tree updates at
-        // every row added or removed, and a fight bears thousands of effects.
+        // No row spans the table: a span is a persistent index the tree updates at every row
+        // added or removed, and a fight bears thousands of effects.
         EXPECT_FALSE(item->isFirstColumnSpanned());
         for (int i = 0; i < item->childCount(); ++i) {
             const QTreeWidgetItem* words = item->child(i);
