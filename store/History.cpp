@@ -87,17 +87,20 @@ void History::finish(std::string name)
     // A new step takes the place of the steps undone before it: they can no longer be redone.
     for (std::size_t i = stack_.index(); i < stack_.count(); ++i)
         forget(stack_.command(i).id);
-    // The file's change is taken back or made again first, then what the program keeps.
+    // The file's change is taken back or made again first, then what the program keeps. A step
+    // of the file alone holds no more than its id: ten thousand steps are kept.
     UndoStack::Command command{step.id,
                                {},
-                               [this, id = step.id, undo = std::move(memory.undo)] {
-                                   apply(id, true);
-                                   if (undo) undo();
-                               },
-                               [this, id = step.id, redo = std::move(memory.redo)] {
-                                   apply(id, false);
-                                   if (redo) redo();
-                               }};
+                               [this, id = step.id] { apply(id, true); },
+                               [this, id = step.id] { apply(id, false); }};
+    if (memory) {
+        command.undo = [this, id = step.id, undo = std::move(memory.undo)] {
+            apply(id, true), undo();
+        };
+        command.redo = [this, id = step.id, redo = std::move(memory.redo)] {
+            apply(id, false), redo();
+        };
+    }
     bytes_ += step.bytes;
     steps_.push_back(std::move(step));
     command.text = steps_.back().name; // a step stays in place until its command is gone
