@@ -19,6 +19,10 @@ public:
     const std::vector<Character>& all() const { return characters_; }
     // The character of that ID; none when the roster holds no such record.
     const Character* find(std::int64_t id) const;
+    // Its place in all(), or -1 when the roster holds no such record.
+    int placeOf(std::int64_t id) const;
+    // The character at that place read again: its ID stays.
+    void replace(std::size_t place, Character character);
     // Its name as the log and the turn order write it: "Unnamed" for an empty name, "a deleted
     // character" for a record that is gone.
     std::string nameOf(std::int64_t id) const;

@@ -13,20 +13,13 @@ Roster::Roster(store::Dataset& dataset, QObject* parent)
     if (dataset.active()) readAll();
 }
 
-int Roster::rowOf(std::int64_t id) const
-{
-    const auto at = rows_.find(id);
-    return at == rows_.end() ? -1 : at->second;
-}
-
 void Roster::follow(store::DatasetEvent event)
 {
     using E = store::DatasetEvent;
     switch (event) {
     case E::Destroyed:
         dataset_ = nullptr;
-        records_.clear();
-        rows_.clear();
+        characters_ = {};
         emit reset();
         return;
     case E::Opened:
@@ -54,15 +47,11 @@ void Roster::readAll()
 {
     // The roster tells while it changes; reading it never stops that change.
     try {
-        records_ = actions::readCharacters(*dataset_);
+        characters_ = actions::Characters(actions::readCharacters(*dataset_));
     }
     catch (const std::exception&) {
-        records_.clear();
+        characters_ = {};
     }
-    rows_.clear();
-    rows_.reserve(records_.size());
-    for (std::size_t i = 0; i < records_.size(); ++i)
-        rows_.emplace(records_[i].id, static_cast<int>(i));
 }
 
 // Only the current record changed: it alone is read again, unless it is not one of those read
@@ -72,7 +61,7 @@ void Roster::readCurrent()
     store::Dataset& roster = *dataset_;
     if (!roster.active() || roster.state() == store::DatasetState::Insert) return;
     if (roster.isEmpty()) {
-        if (records_.empty()) return;
+        if (records().empty()) return;
         readAll();
         emit reset();
         return;
@@ -90,9 +79,9 @@ void Roster::readCurrent()
         emit reset();
         return;
     }
-    actions::Character& known = records_[static_cast<std::size_t>(row)];
-    if (known == now) return; // most writes change nothing read here twice
-    known = std::move(now);
+    const auto place = static_cast<std::size_t>(row);
+    if (records()[place] == now) return; // most writes change nothing read here twice
+    characters_.replace(place, std::move(now));
     emit recordChanged(row);
 }
 

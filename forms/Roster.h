@@ -10,13 +10,12 @@
 // health rule, the order's records) to Qt's signals; the data-aware controls of ui/ know
 // datasets only, and actions/ knows no Qt, so no layer reaches up to it.
 
-#include "actions/Character.h"
+#include "actions/Characters.h"
 #include "store/Subscription.h"
 
 #include <QObject>
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace store {
@@ -34,9 +33,11 @@ public:
 
     store::Dataset* dataset() const { return dataset_; } // nullptr once it went away
     // Every stored record, in the roster's order; a record being inserted is no character yet.
-    const std::vector<actions::Character>& records() const { return records_; }
+    const std::vector<actions::Character>& records() const { return characters_.all(); }
+    // The same records found by their IDs, as the rules read them.
+    const actions::Characters& characters() const { return characters_; }
     // The place in records() of the record with this ID, or -1.
-    int rowOf(std::int64_t id) const;
+    int rowOf(std::int64_t id) const { return characters_.placeOf(id); }
     // How often the roster has been opened since the start; an open makes its first record
     // current.
     int opens() const { return opens_; }
@@ -54,8 +55,7 @@ private:
     void readCurrent();
 
     store::Dataset* dataset_;
-    std::vector<actions::Character> records_;
-    std::unordered_map<std::int64_t, int> rows_; // ID → place in records_
+    actions::Characters characters_;
     int opens_ = 0;
     store::Subscription subscription_; // last: it goes first
 };

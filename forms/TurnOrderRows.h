@@ -85,7 +85,7 @@ private:
     std::vector<TurnOrderRow> notesOf(std::int64_t id) const;
 
     const actions::Encounter& encounter_;
-    actions::Characters characters_;
+    const actions::Characters& characters_;
     std::int64_t currentId_ = 0; // the current turn's leader; 0 before the first turn
     // The encounter's effects and powers by the character they are on, read once for all.
     std::unordered_map<std::int64_t, std::vector<const actions::Effect*>> effectsOn_;

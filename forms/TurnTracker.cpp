@@ -31,9 +31,9 @@ store::Dataset* TurnTracker::dataset() const
     return roster_.dataset();
 }
 
-actions::Characters TurnTracker::characters() const
+const actions::Characters& TurnTracker::characters() const
 {
-    return actions::Characters(roster_.records());
+    return roster_.characters();
 }
 
 QString TurnTracker::roundText() const

@@ -95,7 +95,7 @@ public:
     bool keepsEncounter() const { return kept_.kept(); }
     const actions::Encounter& encounter() const { return kept_.encounter(); }
     // The roster's records as the rules read them.
-    actions::Characters characters() const;
+    const actions::Characters& characters() const;
     // The players' entries of the characters, kept between the readings of the player view and
     // of the page the players' phones show.
     PlayerEntries& playerEntries() const { return playerEntries_; }
