@@ -87,8 +87,8 @@ public:
     // After an undo or a redo, once the roster is read again: the encounter the step left or
     // found follows.
     void historyMoved();
-    // Whether it was read: the main window reads it once its window is painted, and the first
-    // step before that reads it first.
+    // Whether it was read: the main window reads it just after its window is first painted, or
+    // at a need of it before that (a step, a window that shows the encounter).
     bool encounterRead() const { return read_; }
     // Whether the party file keeps the encounter; false: it lasts for the run, and the turn
     // order says how to keep it.

@@ -144,6 +144,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -170,6 +171,9 @@ private:
     void showLogQuietly(); // without taking the focus from the window the master works in
     forms::EncounterLog* newEncounterLog();
     void setUpTurns();
+    // The kept encounter is read at the first need of it, or just after the window is first
+    // painted: a long fight must not delay the window.
+    void readEncounterFirst();
     void restInEncounter(bool extended); // the current character's rest, in the encounter
     void addEffectOn(std::int64_t target);
     std::optional<std::int64_t> currentCharacterId(); // none on an empty roster or a new record
@@ -183,6 +187,7 @@ private:
     QPointer<forms::ShareWindow> shareWindow_;
     QPointer<forms::TurnOrder> turnOrder_;
     QList<QAction*> keyedCommands_; // the commands that have keys, for every window
+    bool readEncounterAfterPaint_ = false;
     std::vector<store::Subscription> settleWhenBrowsing_; // a posted record is a step at once
     // The roster model and whose turn it is, for the run; declared last, they go before the
     // datasets they follow.

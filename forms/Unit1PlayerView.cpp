@@ -8,6 +8,7 @@
 
 void TForm1::PlayerViewClick()
 {
+    readEncounterFirst();
     // It faces the players: it opens beside the window the master works in without taking the
     // focus, and answers the program's keys when the master turns to it.
     ui::showOneWindow(

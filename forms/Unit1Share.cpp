@@ -9,6 +9,7 @@
 
 void TForm1::ShareWithTableClick()
 {
+    readEncounterFirst();
     ui::showOneWindow(shareWindow_, [this] {
         return new forms::ShareWindow(*roster_, *turnTracker_, this);
     })->startSharing();

@@ -10,6 +10,7 @@
 #include "ui/OneWindow.h"
 
 #include <QMetaObject>
+#include <QWindow>
 
 void TForm1::setUpTurns()
 {
@@ -26,15 +27,33 @@ void TForm1::setUpTurns()
             })();
         },
         Qt::QueuedConnection);
-    // The encounter is read once the window is painted: a long fight must not delay the start.
+    // A window shown but not yet painted is painted first: a long fight must not delay it.
     QMetaObject::invokeMethod(
         this,
         [this] {
             ui::guarded([this] {
-                if (!turnTracker_->encounterRead()) turnTracker_->readEncounter();
+                if (isVisible() && !(windowHandle() && windowHandle()->isExposed()))
+                    readEncounterAfterPaint_ = true;
+                else
+                    readEncounterFirst();
             })();
         },
         Qt::QueuedConnection);
+}
+
+void TForm1::readEncounterFirst()
+{
+    readEncounterAfterPaint_ = false;
+    if (!turnTracker_->encounterRead()) turnTracker_->readEncounter();
+}
+
+void TForm1::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    if (!readEncounterAfterPaint_) return;
+    readEncounterAfterPaint_ = false;
+    QMetaObject::invokeMethod(
+        this, [this] { ui::guarded([this] { readEncounterFirst(); })(); }, Qt::QueuedConnection);
 }
 
 forms::TurnOrder* TForm1::turnOrder() const
@@ -44,6 +63,7 @@ forms::TurnOrder* TForm1::turnOrder() const
 
 void TForm1::TurnOrderClick()
 {
+    readEncounterFirst();
     ui::showOneWindow(turnOrder_, [this] {
         auto* turns = new forms::TurnOrder(*roster_, *turnTracker_, this);
         shareCommandsWith(turns);

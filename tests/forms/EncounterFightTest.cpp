@@ -180,6 +180,61 @@ TEST_F(EncounterFight, TheFightIsFoundWhereItStoodAfterTheWindowClosed)
     EXPECT_EQ(current(), "Goblin.1");
 }
 
+// Counts the paints a window receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// The fight kept in the file is read just after the window is first painted, so that a long
+// one does not hold the window back; a window never shown reads it at once, and a window that
+// shows the encounter, opened before that, reads it first.
+TEST_F(EncounterFight, TheKeptFightIsReadOnceTheWindowIsPaintedOrNeeded)
+{
+    answerDialogsWith([] { press(Qt::Key_Escape); }); // the saves the turns make due, put off
+    for (int turn = 0; turn < 5; ++turn) // into round 2
+        nextTurn();
+    ASSERT_EQ(tracker().round(), 2);
+    window.reset();
+    const QString executable = QString::fromStdString((file.folder() / "Tavrix").string());
+    const auto settled = [](TForm1& w) {
+        for (int i = 0; i < 50 && !w.turnTracker().encounterRead(); ++i)
+            QTest::qWait(10);
+        return w.turnTracker().encounterRead();
+    };
+    {
+        TForm1 shown(nullptr, executable);
+        PaintCounter counter;
+        shown.installEventFilter(&counter);
+        int paintsWhenRead = -1;
+        QObject::connect(&shown.turnTracker(), &forms::TurnTracker::changed, [&] {
+            if (paintsWhenRead < 0 && shown.turnTracker().encounterRead())
+                paintsWhenRead = counter.paints;
+        });
+        shown.show();
+        ASSERT_TRUE(settled(shown));
+        EXPECT_GT(paintsWhenRead, 0) << "read before the window was painted";
+        EXPECT_EQ(shown.turnTracker().round(), 2);
+    }
+    {
+        TForm1 hidden(nullptr, executable);
+        ASSERT_TRUE(settled(hidden));
+        EXPECT_EQ(hidden.turnTracker().round(), 2);
+    }
+    {
+        TForm1 opened(nullptr, executable);
+        opened.show();
+        opened.TurnOrderClick(); // before the window had a chance to paint
+        EXPECT_TRUE(opened.turnTracker().encounterRead());
+        EXPECT_EQ(opened.turnTracker().round(), 2);
+    }
+}
+
 // A player's saves are asked in a dialog driven by the keyboard alone: Esc puts them off, and
 // Answer Saves asks again; a number and Enter answers each.
 TEST_F(EncounterFight, APlayersSavesAreAskedByKeyboardAndEscPutsThemOff)
