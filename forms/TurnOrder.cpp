@@ -471,18 +471,23 @@ void TurnOrder::followRecord(int row)
 
 void TurnOrder::placeRows()
 {
+    // Read from the rows shown, which the tree's items follow one for one: reading each item's
+    // kind and ID back from the tree costs far more.
     places_.clear();
+    places_.reserve(roster_.records().size());
     QTreeWidget* tree = ui_->OrderTree;
-    for (int top = 0; top < tree->topLevelItemCount(); ++top) {
-        QTreeWidgetItem* item = tree->topLevelItem(top);
-        if (kindOf(item) == Kind::Character) {
-            places_[idOf(item)] = {top, item};
+    for (std::size_t top = 0; top < shown_.size(); ++top) {
+        const TurnOrderRow& row = shown_[top].row;
+        QTreeWidgetItem* item = tree->topLevelItem(static_cast<int>(top));
+        if (row.kind == Kind::Character) {
+            places_[row.id] = {static_cast<int>(top), item};
             continue;
         }
         // A batch's members and the characters of a section.
-        for (int i = 0; i < item->childCount(); ++i)
-            if (kindOf(item->child(i)) == Kind::Character)
-                places_[idOf(item->child(i))] = {top, item->child(i)};
+        for (std::size_t i = 0; i < row.children.size(); ++i)
+            if (row.children[i].kind == Kind::Character)
+                places_[row.children[i].id] = {static_cast<int>(top),
+                                               item->child(static_cast<int>(i))};
     }
 }
 

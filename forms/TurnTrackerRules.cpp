@@ -157,7 +157,7 @@ void TurnTracker::runStep(const std::string& name, const Rules& rules)
         throw store::Error("An action is still being recorded; " + name + " was not taken");
     if (!read_) readEncounter();
     settlePending();
-    const actions::Characters characters = this->characters();
+    const actions::Characters& characters = this->characters(); // read before any write
     const actions::Encounter before = kept_.encounter();
     actions::Encounter next = before;
     next.position = order_.position();
@@ -536,7 +536,7 @@ void TurnTracker::restOf(std::int64_t character, bool extended)
 void TurnTracker::joinStep(const JoinedRules& rules)
 {
     if (!read_) readEncounter();
-    const actions::Characters characters = this->characters();
+    const actions::Characters& characters = this->characters(); // read before any write
     const actions::Encounter before = kept_.encounter();
     actions::Encounter next = before;
     next.position = order_.position();
