@@ -50,6 +50,21 @@ TurnTracker::Outcome said(std::string text)
     return outcome;
 }
 
+// About what a copy of the encounter holds in memory, for the history's budget.
+std::size_t bytesOf(const actions::Encounter& encounter)
+{
+    std::size_t bytes = sizeof encounter + encounter.delayed.capacity() * sizeof(std::int64_t) +
+                        encounter.effects.capacity() * sizeof(actions::Effect) +
+                        encounter.deathSaves.size() * (sizeof(actions::DeathSaves) + 64) +
+                        encounter.rechargePowers.capacity() * sizeof(actions::RechargePower);
+    for (const actions::Effect& effect : encounter.effects)
+        bytes += effect.text.capacity() + (effect.ongoing ? effect.ongoing->type.capacity() : 0) +
+                 (effect.afterFailedSave ? effect.afterFailedSave->text.capacity() : 0);
+    for (const actions::RechargePower& power : encounter.rechargePowers)
+        bytes += power.name.capacity();
+    return bytes;
+}
+
 // What a step writes to the record with this ID, nothing yet.
 TurnTracker::RecordWrite recordOf(std::int64_t id)
 {
@@ -102,7 +117,8 @@ void TurnTracker::rememberInHistory(const actions::Encounter& before,
                                [this] { putBack_ = actions::Encounter(); }});
         return;
     }
-    history_.alsoInMemory({[this, before] { putBack(before); }, [this, after] { putBack(after); }});
+    history_.alsoInMemory({[this, before] { putBack(before); }, [this, after] { putBack(after); },
+                           bytesOf(before) + bytesOf(after)});
 }
 
 void TurnTracker::historyMoved()

@@ -79,7 +79,7 @@ void History::finish(std::string name)
                 : wording_ ? wording_->line(step.name, step.changes, named ? ranOn_ : std::nullopt)
                            : step.name;
     if (!words.empty()) step.text += "; " + words;
-    step.bytes = step.changes.size();
+    step.bytes = step.changes.size() + (memory ? memory.bytes : 0);
     // A step that alone changed more than the budget holds is forgotten at once, with every
     // step before it, which an undo could no longer reach; so is one the history cannot keep.
     step.tooLarge = step.bytes > budget_;

@@ -6,6 +6,7 @@
 #include "store/StepWording.h"
 #include "store/UndoStack.h"
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 
@@ -57,12 +58,13 @@ public:
     // The open step also changed what the program keeps in memory: its undo and redo run after
     // the file's change is taken back or made again. The step is kept even when the file did
     // not change. Told more than once, the undo puts back what the first found and the redo
-    // makes what the last left.
+    // makes what the last left; the larger of what they hold is counted.
     void alsoInMemory(MemoryChange change)
     {
         if (depth_ == 0) return;
         if (!memory_) memory_.undo = std::move(change.undo);
         memory_.redo = std::move(change.redo);
+        memory_.bytes = std::max(memory_.bytes, change.bytes);
     }
     // The open step's line for the log, in place of the one worded from its changes.
     void describe(std::string text)

@@ -13,6 +13,7 @@ namespace store {
 struct MemoryChange {
     std::function<void()> undo;
     std::function<void()> redo;
+    std::size_t bytes = 0; // about what the two hold, as the history's budget counts it
     explicit operator bool() const { return undo && redo; }
 };
 

@@ -598,4 +598,25 @@ TEST_F(OlderPartyFileTurnOrder, OneLineTellsHowToKeepTheEncounter)
     EXPECT_GE(line->height(), line->heightForWidth(line->width())); // not cut
 }
 
+// On such a file each turn step keeps the encounter before and after it in memory for its undo:
+// the history's budget counts what they hold, as it counts the file's changes.
+TEST_F(OlderPartyFileTurnOrder, ATurnsEncounterKeptForItsUndoCountsInTheHistorysBudget)
+{
+    forms::TurnTracker& tracker = window->turnTracker();
+    const std::int64_t aldric = std::stoll(older->scalar("SELECT ID FROM Table1 LIMIT 1"));
+    const std::string text(200, 'x');
+    for (int i = 0; i < 50; ++i) {
+        actions::Effect effect;
+        effect.target = aldric;
+        effect.text = text;
+        effect.duration = actions::Duration::UntilRemoved;
+        tracker.addEffect(effect);
+    }
+    window->NextTurnClick();
+    const store::Step& turn = window->party.history.steps().back();
+    ASSERT_EQ(turn.name, "Next Turn");
+    // Two copies of fifty effects, each with its text.
+    EXPECT_GE(turn.bytes, 2 * 50 * (sizeof(actions::Effect) + text.size()));
+}
+
 } // namespace
