@@ -603,7 +603,8 @@ TEST_F(OlderPartyFileTurnOrder, OneLineTellsHowToKeepTheEncounter)
 TEST_F(OlderPartyFileTurnOrder, ATurnsEncounterKeptForItsUndoCountsInTheHistorysBudget)
 {
     forms::TurnTracker& tracker = window->turnTracker();
-    const std::int64_t aldric = std::stoll(older->scalar("SELECT ID FROM Table1 LIMIT 1"));
+    const std::int64_t aldric =
+        std::stoll(older->scalar("SELECT ID FROM Table1 WHERE Name = 'Aldric'"));
     const std::string text(200, 'x');
     for (int i = 0; i < 50; ++i) {
         actions::Effect effect;
