@@ -105,6 +105,9 @@ ShareServer::ShareServer(ShareLimits limits, QObject* parent)
     pushTimer_.setSingleShot(true);
     pushTimer_.setTimerType(Qt::PreciseTimer);
     connect(&pushTimer_, &QTimer::timeout, this, &ShareServer::push);
+    acceptTimer_.setSingleShot(true);
+    acceptTimer_.setInterval(0);
+    connect(&acceptTimer_, &QTimer::timeout, this, &ShareServer::acceptConnections);
 }
 
 ShareServer::~ShareServer()
@@ -118,7 +121,8 @@ void ShareServer::start(const QHostAddress& address, quint16 first, quint16 last
 {
     if (sharing()) return;
     auto listener = std::make_unique<QTcpServer>();
-    listener->setMaxPendingConnections(limits_.waiting);
+    // The listener stops accepting once this many wait to be taken, until they are.
+    listener->setMaxPendingConnections(acceptedPerPass);
     bool listening = false;
     bool allInUse = true;
     QString failure;
@@ -139,7 +143,8 @@ void ShareServer::start(const QHostAddress& address, quint16 first, quint16 last
     }
     listener_ = std::move(listener);
     token_ = std::move(token);
-    connect(listener_.get(), &QTcpServer::newConnection, this, &ShareServer::acceptConnections);
+    connect(listener_.get(), &QTcpServer::newConnection, &acceptTimer_,
+            qOverload<>(&QTimer::start));
     stale_ = true;
     pushed_.clear();
 }
@@ -147,6 +152,7 @@ void ShareServer::start(const QHostAddress& address, quint16 first, quint16 last
 void ShareServer::stop()
 {
     pushTimer_.stop();
+    acceptTimer_.stop();
     const bool hadFollowers = !followers_.empty();
     // Every connection is closed here and now; the objects go when the loop next runs, since
     // one of them may be telling something at this moment.

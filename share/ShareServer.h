@@ -61,6 +61,9 @@ class ShareServer : public QObject {
 public:
     static constexpr quint16 firstPort = 8731;
     static constexpr quint16 lastPort = 8740;
+    // A crowd connecting at once is taken a few at a time, each few on a pass of its own, so
+    // that the master's window never waits for all of them.
+    static constexpr int acceptedPerPass = 8;
 
     explicit ShareServer(ShareLimits limits = {}, QObject* parent = nullptr);
     ~ShareServer() override;
@@ -121,6 +124,7 @@ private:
     QByteArray pushed_; // the state every following device has
     QElapsedTimer sincePush_;
     QTimer pushTimer_;
+    QTimer acceptTimer_; // takes what the listener accepted, on the loop's next pass
 };
 
 } // namespace share

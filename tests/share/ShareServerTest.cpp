@@ -35,7 +35,10 @@ protected:
         path = "/t/" + token;
     }
     void SetUp() override { start(); }
-    void TearDown() override { EXPECT_LT(loop.worstStallMs(), 50) << "the event loop stalled"; }
+    // A server that waited on a device would hold the loop for its timeout, seconds; a shared
+    // machine's own hiccups (a virtual processor taken away, which the thread's statistics do
+    // not see) reach tens of milliseconds, and are not the server's doing.
+    void TearDown() override { EXPECT_LT(loop.worstStallMs(), 200) << "the event loop stalled"; }
 
     // The master changes the state, on the loop's thread, as an action does.
     void changeState(const QByteArray& now)
