@@ -23,11 +23,60 @@ QFont sized(int pixels, bool bold)
     return font;
 }
 
+using Layout = PlayerViewDelegate::Layout;
+
 // The conditions and effects break into lines across the whole width after the marker.
-QRect conditionsRoom(const PlayerViewDelegate::Layout& l)
+int conditionsWidth(const Layout& l)
 {
-    return QRect(0, 0, std::max(l.width - l.textLeft - l.pad, 1), 1 << 20);
+    return std::max(l.width - l.textLeft - l.pad, 1);
 }
+
+// The conditions broken into lines at the width entryHeight measures them at, so that the lines
+// drawn are those counted.
+QStaticText brokenIntoLines(const QString& text, const Layout& l)
+{
+    QStaticText lines(text);
+    lines.setTextFormat(Qt::PlainText);
+    lines.setPerformanceHint(QStaticText::AggressiveCaching);
+    lines.setTextWidth(conditionsWidth(l));
+    lines.prepare(QTransform(), l.small);
+    return lines;
+}
+
+// Past this many texts kept, the oldest matter no more than the newest: all are let go.
+constexpr qsizetype keptTexts = 2048;
+
+// One line of a font of the layout (by its place in it), cut to the width with an ellipsis
+// (none when the width is 0).
+const QStaticText& lineOf(const Layout& l, int font, const QString& text, int width)
+{
+    const auto key = std::pair(width * 4 + font, text);
+    if (const auto kept = l.lines.constFind(key); kept != l.lines.constEnd()) return *kept;
+    if (l.lines.size() >= keptTexts) l.lines.clear();
+    const QFont& of = font == 0 ? l.name : font == 1 ? l.bar : l.small;
+    const QFontMetrics& metrics = font == 0   ? l.nameMetrics
+                                  : font == 1 ? l.barMetrics
+                                              : l.smallMetrics;
+    QStaticText line(width > 0 ? metrics.elidedText(text, Qt::ElideRight, width) : text);
+    line.setTextFormat(Qt::PlainText);
+    line.setPerformanceHint(QStaticText::AggressiveCaching);
+    line.prepare(QTransform(), of);
+    return *l.lines.insert(key, line);
+}
+
+// Draws a line within a box as drawText would align it there: centred on the line's height
+// without the font's leading.
+void drawLine(QPainter* painter, const QRectF& box, Qt::Alignment alignment,
+              const QStaticText& line)
+{
+    QPointF at = box.topLeft();
+    if (alignment & Qt::AlignHCenter) at.rx() += (box.width() - line.size().width()) / 2;
+    if (alignment & Qt::AlignVCenter)
+        at.ry() += (box.height() - QFontMetricsF(painter->font()).height()) / 2;
+    painter->drawStaticText(at, line);
+}
+
+enum LayoutFont { NameFont, BarFont, SmallFont };
 
 const QColor conditionColour(0xff, 0xd0, 0x6a);
 const QColor temporaryColour(0x8f, 0xd3, 0xff);
@@ -86,7 +135,10 @@ int PlayerViewDelegate::entryHeight(const QString& text, const Layout& l)
     auto known = l.conditionsHeights.constFind(text);
     if (known == l.conditionsHeights.constEnd())
         known = l.conditionsHeights.insert(
-            text, l.smallMetrics.boundingRect(conditionsRoom(l), Qt::TextWordWrap, text).height());
+            text,
+            l.smallMetrics
+                .boundingRect(QRect(0, 0, conditionsWidth(l), 1 << 20), Qt::TextWordWrap, text)
+                .height());
     return height + l.pad / 2 + *known;
 }
 
@@ -126,8 +178,8 @@ void PlayerViewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QRect nameRect(r.left() + l.textLeft, top, l.split - l.textLeft - l.pad, l.line);
     painter->setFont(l.name);
     painter->setPen(textColour());
-    painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
-                      l.nameMetrics.elidedText(e.name, Qt::ElideRight, nameRect.width()));
+    drawLine(painter, nameRect, Qt::AlignLeft | Qt::AlignVCenter,
+             lineOf(l, NameFont, e.name, nameRect.width()));
 
     const int right = r.right() - l.pad;
     if (e.pc) {
@@ -148,34 +200,34 @@ void PlayerViewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         }
         painter->setFont(l.bar);
         painter->setPen(textColour());
-        painter->drawText(bar, Qt::AlignCenter,
-                          l.barMetrics.elidedText(e.hitPointsText(), Qt::ElideRight,
-                                                  static_cast<int>(bar.width())));
+        drawLine(painter, bar, Qt::AlignCenter,
+                 lineOf(l, BarFont, e.hitPointsText(), static_cast<int>(bar.width())));
         if (!e.temporaryText().isEmpty()) {
             const QRect temporary(static_cast<int>(bar.right()) + l.pad, top,
                                   right - static_cast<int>(bar.right()) - l.pad, l.line);
             painter->setFont(l.small);
             painter->setPen(temporaryColour);
-            painter->drawText(
-                temporary, Qt::AlignLeft | Qt::AlignVCenter,
-                l.smallMetrics.elidedText(e.temporaryText(), Qt::ElideRight, temporary.width()));
+            drawLine(painter, temporary, Qt::AlignLeft | Qt::AlignVCenter,
+                     lineOf(l, SmallFont, e.temporaryText(), temporary.width()));
         }
     }
     else {
         const QRect word(r.left() + l.split, top, right - r.left() - l.split, l.line);
         painter->setFont(l.name);
         painter->setPen(e.readable ? playerViewWordColour(e.health) : textColour());
-        painter->drawText(word, Qt::AlignLeft | Qt::AlignVCenter, e.statusText());
+        drawLine(painter, word, Qt::AlignLeft | Qt::AlignVCenter,
+                 lineOf(l, NameFont, e.statusText(), 0));
     }
 
     if (const QString& notes = model_.notesText(index.row()); !notes.isEmpty()) {
-        const int conditionsTop = top + l.line + l.pad / 2;
-        // The width measured by entryHeight, so that the lines break where they were counted.
-        const QRect conditions(r.left() + l.textLeft, conditionsTop, conditionsRoom(l).width(),
-                               r.bottom() - conditionsTop);
+        auto kept = l.conditions.constFind(notes);
+        if (kept == l.conditions.constEnd()) {
+            if (l.conditions.size() >= keptTexts) l.conditions.clear();
+            kept = l.conditions.insert(notes, brokenIntoLines(notes, l));
+        }
         painter->setFont(l.small);
         painter->setPen(conditionColour);
-        painter->drawText(conditions, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, notes);
+        painter->drawStaticText(QPointF(r.left() + l.textLeft, top + l.line + l.pad / 2), *kept);
     }
     painter->restore();
 }

@@ -9,8 +9,11 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QHash>
+#include <QStaticText>
 #include <QString>
 #include <QStyledItemDelegate>
+
+#include <utility>
 
 namespace forms {
 
@@ -47,6 +50,11 @@ public:
         // The height of each text below a name broken into lines: the list asks for every
         // entry's height whenever one changes, and a party shares a few such texts.
         mutable QHash<QString, int> conditionsHeights;
+        // The texts of the entries in sight, laid out once and drawn from their glyphs at every
+        // paint after: shaping a text costs more than drawing it, and each turn repaints them
+        // all. A line is kept by its width and its font's place in the layout.
+        mutable QHash<std::pair<int, QString>, QStaticText> lines;
+        mutable QHash<QString, QStaticText> conditions;
     };
 
     // The height of an entry with these notes (its notesText()) in a layout: what fitting the
