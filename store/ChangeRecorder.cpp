@@ -17,6 +17,9 @@ void ChangeRecorder::start()
     file_ = connection_.handle();
     // The session lives on the file's connection: it goes before the connection closes.
     connection_.whenClosing([this] { stop(); });
+    connection_.setRecorder(this);
+    // Every rollback of a whole transaction, the engine's own on a full disk too.
+    sqlite3_rollback_hook(file_, &ChangeRecorder::rolledBack, this);
     open();
 }
 
@@ -24,8 +27,25 @@ void ChangeRecorder::stop()
 {
     if (session_) sqlite3session_delete(session_);
     session_ = nullptr;
-    if (file_) connection_.whenClosing(nullptr);
+    if (file_) {
+        sqlite3_rollback_hook(file_, nullptr, nullptr);
+        connection_.whenClosing(nullptr);
+        connection_.setRecorder(nullptr);
+    }
     file_ = nullptr;
+    bool unkept = false;
+    known_.take(unkept);
+}
+
+void ChangeRecorder::rolledBack(void* self)
+{
+    static_cast<ChangeRecorder*>(self)->known_.rollBack();
+}
+
+bool ChangeRecorder::takesKnownUpdate() const
+{
+    return session_ && sqlite3session_enable(session_, -1) && sqlite3session_isempty(session_) &&
+           !unkept_ && connection_.inTransaction() && connection_.savepoints() == 0;
 }
 
 void ChangeRecorder::open()
@@ -56,9 +76,11 @@ int ChangeRecorder::keepsTable(void* self, const char* table)
 
 std::string ChangeRecorder::take(bool& unkept)
 {
+    bool knownUnkept = false;
+    std::string known = known_.take(knownUnkept);
     std::string changes;
-    unkept = unkept_;
-    if (!session_ || (sqlite3session_isempty(session_) && !unkept_)) return changes;
+    unkept = unkept_ || knownUnkept;
+    if (!session_ || (sqlite3session_isempty(session_) && !unkept_)) return known;
     int size = 0;
     void* data = nullptr;
     if (sqlite3session_changeset(session_, &size, &data) == SQLITE_OK)
@@ -67,6 +89,23 @@ std::string ChangeRecorder::take(bool& unkept)
         unkept = true;
     sqlite3_free(data);
     open();
+    if (known.empty() || changes.empty()) return known.empty() ? changes : known;
+    // The updates told came before all the engine recorded: one change per row, in that order.
+    sqlite3_changegroup* group = nullptr;
+    data = nullptr;
+    size = 0;
+    const bool joined =
+        sqlite3changegroup_new(&group) == SQLITE_OK &&
+        sqlite3changegroup_add(group, static_cast<int>(known.size()), known.data()) == SQLITE_OK &&
+        sqlite3changegroup_add(group, static_cast<int>(changes.size()), changes.data()) ==
+            SQLITE_OK &&
+        sqlite3changegroup_output(group, &size, &data) == SQLITE_OK;
+    sqlite3changegroup_delete(group);
+    if (joined)
+        changes.assign(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    else
+        unkept = true;
+    sqlite3_free(data);
     return changes;
 }
 

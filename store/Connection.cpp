@@ -1,5 +1,6 @@
 #include "store/Connection.h"
 
+#include "store/ChangeRecorder.h"
 #include "store/EngineMessage.h"
 #include "store/Error.h"
 #include "store/Names.h"
@@ -267,6 +268,7 @@ void Connection::throwReplaced() const
 
 void Connection::committed()
 {
+    if (recorder_) recorder_->committed();
     copyLog();
     noteFile();
 }
@@ -349,6 +351,7 @@ void Connection::beginImmediate()
     noteFile();
     schemaVersion_.reset();
     othersMark_.reset();
+    savepoints_ = 0;
 }
 
 bool Connection::inTransaction() const

@@ -20,6 +20,8 @@ struct sqlite3_stmt;
 
 namespace store {
 
+class ChangeRecorder;
+
 // The one connection of the run to the party file. It opens the file read-write (read-only
 // when the file or its folder cannot be written), never creates it and never changes its
 // schema; it keeps the file on a rollback journal (Journal), so that every write through it is
@@ -84,6 +86,14 @@ public:
 
     // Told by a transaction that it committed.
     void committed();
+    // The history's recorder of what the open file's writes change, told of every commit;
+    // nullptr while nothing records.
+    void setRecorder(ChangeRecorder* recorder) { recorder_ = recorder; }
+    ChangeRecorder* recorder() const { return recorder_; }
+    // Savepoints open in the transaction, as transactions inside another open and end them.
+    int savepoints() const { return savepoints_; }
+    void savepointOpened() { ++savepoints_; }
+    void savepointEnded() { savepoints_ = savepoints_ > 0 ? savepoints_ - 1 : 0; }
 
     // Begins a transaction that takes the file's write lock at once, so that a lock held by
     // another program is met before anything is written.
@@ -129,6 +139,8 @@ private:
 
     std::string name_;
     std::function<void()> closing_;
+    ChangeRecorder* recorder_ = nullptr;
+    int savepoints_ = 0;
     sqlite3* db_ = nullptr;
     std::string path_;
     std::string folder_; // the folder the journal is made in

@@ -1,5 +1,6 @@
 #include "store/Dataset.h"
 
+#include "store/ChangeRecorder.h"
 #include "store/Connection.h"
 #include "store/EngineMessage.h"
 #include "store/Error.h"
@@ -124,6 +125,18 @@ bool Dataset::writeRecord(Row& current, const std::vector<int>& toWrite)
     // Otherwise the record is read back, in the same unit as the update.
     if (!echoed) transaction.widen();
 
+    // A change the update's values say in full is told to the history by the post itself: the
+    // engine would record the row before it and read it again after.
+    std::optional<ChangeRecorder::Paused> told;
+    const TableColumns::Table* table = nullptr;
+    if (echoed)
+        if (ChangeRecorder* recorder = connection_.recorder();
+            recorder && recorder->takesKnownUpdate()) {
+            table = &connection_.tableColumns().of(source_);
+            if (table->keyed && !table->computed && table->rowidColumn >= 0)
+                told.emplace(*recorder);
+        }
+
     // Only the fields written, and, unless the file is as read, only while each still holds
     // what was read.
     {
@@ -138,6 +151,15 @@ bool Dataset::writeRecord(Row& current, const std::vector<int>& toWrite)
         update.run();
     }
     if (sqlite3_changes(connection_.handle()) != 1) refuseUnwritten(current, toWrite);
+    if (told) {
+        std::vector<KnownUpdates::Column> columns;
+        columns.reserve(toWrite.size());
+        for (int f : toWrite)
+            columns.push_back({storedAsBound_.tableColumn(f), heldAsRead(current, f),
+                               cellAsBound(buffer_.values[static_cast<std::size_t>(f)])});
+        connection_.recorder()->knownUpdate(*table, current.rowid, std::move(columns));
+        told.reset();
+    }
 
     std::optional<Row> fresh;
     if (echoed)
@@ -247,6 +269,13 @@ void Dataset::bindHeldAsRead(sqlite3_stmt* stmt, int first, const Row& row,
     sqlite3_bind_int64(stmt, first++, row.rowid);
     for (int f : fieldsToCompare)
         bindAsRead(stmt, first++, row, f);
+}
+
+Cell Dataset::heldAsRead(const Row& row, int f) const
+{
+    for (const auto& [field, stored] : row.asStored)
+        if (field == f) return cellOf(stored);
+    return cellAsBound(row.values[static_cast<std::size_t>(f)]);
 }
 
 void Dataset::bindAsRead(sqlite3_stmt* stmt, int index, const Row& row, int f) const

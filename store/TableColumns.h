@@ -15,9 +15,14 @@ class Connection;
 class TableColumns {
 public:
     struct Table {
+        std::string name;                      // as the file's schema writes it
         std::vector<std::string> names, types; // in order, as declared; computed ones left out
+        std::vector<int> keys;                 // each column's place in the primary key, or 0
         bool keyed = false;                    // it declares a primary key
         bool computed = false;                 // the engine computes one of its columns
+        // The place of the column that is the row's own number (a lone INTEGER PRIMARY KEY),
+        // -1 when none is.
+        int rowidColumn = -1;
     };
 
     explicit TableColumns(Connection& connection) : connection_(connection) {}

@@ -51,6 +51,7 @@ Transaction::~Transaction()
     if (nested_) {
         if (savepoint_) {
             sqlite3_exec(db, "ROLLBACK TO record; RELEASE record", nullptr, nullptr, nullptr);
+            connection_.savepointEnded();
             connection_.rolledBack();
         }
     }
@@ -65,6 +66,7 @@ void Transaction::widen()
     if (!nested_ || savepoint_) return;
     connection_.run(savepointText());
     savepoint_ = true;
+    connection_.savepointOpened();
 }
 
 bool Transaction::active() const
@@ -75,7 +77,7 @@ bool Transaction::active() const
 void Transaction::commit()
 {
     if (nested_) {
-        if (savepoint_) connection_.run(releaseText());
+        if (savepoint_) connection_.run(releaseText()), connection_.savepointEnded();
         open_ = false;
         return;
     }
