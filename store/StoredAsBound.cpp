@@ -83,11 +83,15 @@ void StoredAsBound::read(Connection& connection)
     const std::string computed =
         oneText(connection, "SELECT name FROM pragma_table_xinfo(?1) WHERE hidden != 0", table_);
     const std::string foreignKeys = oneText(connection, "PRAGMA foreign_keys", table_);
-    std::string opening = definition.substr(0, 32);
-    std::transform(opening.begin(), opening.end(), opening.begin(),
+    std::string upper = definition;
+    std::transform(upper.begin(), upper.end(), upper.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    plain_ = !definition.empty() && opening.find("VIRTUAL") == std::string::npos &&
-             trigger.empty() && computed.empty() && foreignKeys == "0";
+    // A constraint kept by replacing (ON CONFLICT REPLACE) deletes the other rows an update
+    // meets, or writes a default in place of what was bound; any word REPLACE in the
+    // definition is taken for one.
+    plain_ = !definition.empty() && upper.substr(0, 32).find("VIRTUAL") == std::string::npos &&
+             upper.find("REPLACE") == std::string::npos && trigger.empty() && computed.empty() &&
+             foreignKeys == "0";
     utf8_ = oneText(connection, "PRAGMA encoding", table_) == "UTF-8";
 
     Query columns(connection, "SELECT name, type FROM pragma_table_info(?1) ORDER BY cid");

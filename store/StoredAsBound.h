@@ -25,7 +25,8 @@ public:
     void refresh(Connection& connection);
 
     // Whether nothing but the statement itself changes a row of the table: an ordinary table
-    // with no trigger, no column the engine computes and no foreign-key action.
+    // with no trigger, no column the engine computes, no foreign-key action and no constraint
+    // kept by replacing.
     bool plainTable() const { return plain_; }
     // Whether `value`, held by a field of `type` and bound into the field's column, is stored
     // exactly as bound and so reads back as the same value.

@@ -3,6 +3,7 @@
 // update and read it again after. What it tells must be what the engine would have recorded,
 // and a change whose transaction or savepoint is rolled back must go with it.
 #include "store/ChangeSetReader.h"
+#include "store/Dataset.h"
 #include "store/HistoryStep.h"
 #include "store/PartyStore.h"
 #include "store/Statement.h"
@@ -213,6 +214,33 @@ TEST(KnownUpdates, APostTellsTheChangeTheEngineWouldRecord)
         ASSERT_EQ(party.store.redo(), store::History::Move::Done);
         EXPECT_EQ(party.file.contents(), after);
     }
+}
+
+// An update that makes the engine replace another row (a column whose uniqueness is kept by
+// replacing) changes more than the post knows: the engine records it all, and an undo gives
+// back both rows.
+TEST(KnownUpdates, ARowTheUpdateReplacesIsUndoneWithIt)
+{
+    PartyFile file;
+    file.sql("CREATE TABLE Tags (ID INTEGER PRIMARY KEY, Tag TEXT UNIQUE ON CONFLICT REPLACE, "
+             "Amount INTEGER);"
+             "INSERT INTO Tags VALUES (1, 'a', 1), (2, 'b', 2);");
+    store::PartyStore store;
+    file.open(store);
+    store::Dataset tags(store.connection, "Tags");
+    tags.setTable("Tags");
+    tags.open();
+    const auto rows = [&] { return file.rows("SELECT ID, Tag, Amount FROM Tags ORDER BY ID"); };
+    const auto before = rows();
+    {
+        store::HistoryStep step(store.history, "Retag");
+        tags.edit();
+        tags.fieldByName("Tag").setValue(Value("b"));
+        tags.post();
+    }
+    ASSERT_EQ(rows().size(), 1u);
+    ASSERT_EQ(store.history.undo(), store::History::Move::Done);
+    EXPECT_EQ(rows(), before);
 }
 
 // A post whose change is rolled back, by the engine or by the program, leaves nothing in the
