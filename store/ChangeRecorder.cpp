@@ -17,7 +17,7 @@ void ChangeRecorder::start()
     file_ = connection_.handle();
     // The session lives on the file's connection: it goes before the connection closes.
     connection_.whenClosing([this] { stop(); });
-    connection_.setRecorder(this);
+    connection_.setRecorder(this, [this] { known_.commit(); });
     // Every rollback of a whole transaction, the engine's own on a full disk too.
     sqlite3_rollback_hook(file_, &ChangeRecorder::rolledBack, this);
     open();
@@ -30,7 +30,7 @@ void ChangeRecorder::stop()
     if (file_) {
         sqlite3_rollback_hook(file_, nullptr, nullptr);
         connection_.whenClosing(nullptr);
-        connection_.setRecorder(nullptr);
+        connection_.setRecorder(nullptr, nullptr);
     }
     file_ = nullptr;
     bool unkept = false;

@@ -44,8 +44,6 @@ public:
     {
         known_.add(table, rowid, std::move(columns));
     }
-    // Told by the connection when a transaction committed.
-    void committed() { known_.commit(); }
     // Leaves the connection's writes unrecorded while it lives (an undo's own).
     struct Paused {
         explicit Paused(ChangeRecorder& recorder);

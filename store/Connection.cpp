@@ -1,6 +1,5 @@
 #include "store/Connection.h"
 
-#include "store/ChangeRecorder.h"
 #include "store/EngineMessage.h"
 #include "store/Error.h"
 #include "store/Names.h"
@@ -268,7 +267,7 @@ void Connection::throwReplaced() const
 
 void Connection::committed()
 {
-    if (recorder_) recorder_->committed();
+    if (committed_) committed_();
     copyLog();
     noteFile();
 }

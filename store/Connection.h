@@ -86,9 +86,13 @@ public:
 
     // Told by a transaction that it committed.
     void committed();
-    // The history's recorder of what the open file's writes change, told of every commit;
-    // nullptr while nothing records.
-    void setRecorder(ChangeRecorder* recorder) { recorder_ = recorder; }
+    // The history's recorder of what the open file's writes change, and what it is told of
+    // every commit; nullptr while nothing records.
+    void setRecorder(ChangeRecorder* recorder, std::function<void()> whenCommitted)
+    {
+        recorder_ = recorder;
+        committed_ = std::move(whenCommitted);
+    }
     ChangeRecorder* recorder() const { return recorder_; }
     // Savepoints open in the transaction, as transactions inside another open and end them.
     int savepoints() const { return savepoints_; }
@@ -140,6 +144,7 @@ private:
     std::string name_;
     std::function<void()> closing_;
     ChangeRecorder* recorder_ = nullptr;
+    std::function<void()> committed_;
     int savepoints_ = 0;
     sqlite3* db_ = nullptr;
     std::string path_;
