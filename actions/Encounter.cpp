@@ -40,7 +40,7 @@ std::vector<const Effect*> Encounter::effectsOn(std::int64_t target) const
     return on;
 }
 
-std::unordered_map<std::int64_t, std::vector<const Effect*>> Encounter::effectsByTarget() const
+EffectsByTarget Encounter::effectsByTarget() const
 {
     std::unordered_map<std::int64_t, std::vector<const Effect*>> byTarget;
     for (const Effect& e : effects)

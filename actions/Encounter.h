@@ -32,6 +32,9 @@ struct RechargePower {
     friend bool operator==(const RechargePower&, const RechargePower&) = default;
 };
 
+// Effects by the ID of the character they are on, pointing into the encounter's own.
+using EffectsByTarget = std::unordered_map<std::int64_t, std::vector<const Effect*>>;
+
 // Where the fight stands, as plain data: all that it needs to go on after a close, a crash or
 // a week's break. Characters are named by their record IDs.
 struct Encounter {
@@ -53,7 +56,7 @@ struct Encounter {
     // The effects on that character, in the order they were added.
     std::vector<const Effect*> effectsOn(std::int64_t target) const;
     // The same for every character bearing one, by ID, in one pass over the effects.
-    std::unordered_map<std::int64_t, std::vector<const Effect*>> effectsByTarget() const;
+    EffectsByTarget effectsByTarget() const;
     std::int64_t newEffectId() const;        // above every effect's
     std::int64_t newRechargePowerId() const; // above every power's
 

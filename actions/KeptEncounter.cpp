@@ -11,6 +11,7 @@ const Encounter& KeptEncounter::read()
 {
     kept_ = false;
     tables_.clear();
+    effectsOn_.reset();
     encounter_ = Encounter();
     switch (store::encounterTablesOf(connection_)) {
     case store::EncounterTables::None:
@@ -38,6 +39,7 @@ const Encounter& KeptEncounter::read()
 void KeptEncounter::write(const Encounter& next)
 {
     if (kept_) store::writeRows(connection_, rowWrites(tables_, encounter_, next));
+    effectsOn_.reset();
     encounter_ = next;
 }
 

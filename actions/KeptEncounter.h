@@ -3,6 +3,8 @@
 #include "actions/Encounter.h"
 #include "actions/EncounterRows.h"
 
+#include <optional>
+
 namespace store {
 class Connection;
 }
@@ -34,6 +36,13 @@ public:
 
     // The encounter as the file holds it: as last read, or as last written.
     const Encounter& encounter() const { return encounter_; }
+    // Its effects by the character they are on, gathered once for each state of the encounter:
+    // the turn order and the player view both read them at every turn.
+    const EffectsByTarget& effectsByTarget() const
+    {
+        if (!effectsOn_) effectsOn_ = encounter_.effectsByTarget();
+        return *effectsOn_;
+    }
 
     // Writes the change from encounter() to `next`: only the rows that differ, as INSERT,
     // UPDATE and DELETE, inside the caller's transaction (a transaction of its own outside one),
@@ -49,6 +58,7 @@ private:
     store::Connection& connection_;
     EncounterTables tables_;
     Encounter encounter_;
+    mutable std::optional<EffectsByTarget> effectsOn_; // gone with every change of encounter_
     bool kept_ = false;
 };
 

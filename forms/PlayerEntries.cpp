@@ -8,10 +8,10 @@ namespace forms {
 
 std::vector<PlayerEntry> PlayerEntries::of(const std::vector<actions::Character>& records,
                                            const actions::Encounter& encounter,
+                                           const actions::EffectsByTarget& effectsOn,
                                            const actions::Characters& characters)
 {
     ++reading_;
-    const auto effectsOn = encounter.effectsByTarget();
     const std::vector<const actions::Effect*> none;
     std::vector<PlayerEntry> entries;
     entries.reserve(records.size());

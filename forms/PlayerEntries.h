@@ -24,6 +24,7 @@ public:
     // `characters` name the effects' sources.
     std::vector<PlayerEntry> of(const std::vector<actions::Character>& records,
                                 const actions::Encounter& encounter,
+                                const actions::EffectsByTarget& effectsOn,
                                 const actions::Characters& characters);
 
 private:

@@ -73,7 +73,8 @@ std::vector<PlayerEntry> playerViewEntries(const Roster& roster, const TurnTrack
 {
     std::vector<PlayerEntry> entries;
     if (roster.dataset() && roster.dataset()->active()) {
-        entries = turns.playerEntries().of(roster.records(), turns.encounter(), turns.characters());
+        entries = turns.playerEntries().of(roster.records(), turns.encounter(),
+                                           turns.effectsByTarget(), turns.characters());
     }
     return inTurnOrder(std::move(entries), turns);
 }

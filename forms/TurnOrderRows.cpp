@@ -49,7 +49,7 @@ TurnOrderRow sectionRow(const QString& title, std::vector<TurnOrderRow> members)
 
 TurnOrderRows::TurnOrderRows(const TurnTracker& tracker)
     : encounter_(tracker.encounter()), characters_(tracker.characters()),
-      effectsOn_(encounter_.effectsByTarget())
+      effectsOn_(tracker.effectsByTarget())
 {
     if (const actions::Turn* current = tracker.currentTurn()) currentId_ = current->ids.front();
     for (const actions::RechargePower& power : encounter_.rechargePowers)

@@ -88,7 +88,7 @@ private:
     const actions::Characters& characters_;
     std::int64_t currentId_ = 0; // the current turn's leader; 0 before the first turn
     // The encounter's effects and powers by the character they are on, read once for all.
-    std::unordered_map<std::int64_t, std::vector<const actions::Effect*>> effectsOn_;
+    const actions::EffectsByTarget& effectsOn_;
     std::unordered_map<std::int64_t, std::vector<const actions::RechargePower*>> powersOf_;
 };
 

@@ -94,6 +94,7 @@ public:
     // order says how to keep it.
     bool keepsEncounter() const { return kept_.kept(); }
     const actions::Encounter& encounter() const { return kept_.encounter(); }
+    const actions::EffectsByTarget& effectsByTarget() const { return kept_.effectsByTarget(); }
     // The roster's records as the rules read them.
     const actions::Characters& characters() const;
     // The players' entries of the characters, kept between the readings of the player view and

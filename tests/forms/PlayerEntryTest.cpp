@@ -102,7 +102,8 @@ protected:
     forms::PlayerEntry entryOf(std::int64_t id)
     {
         const actions::Character& c = *characters.find(id);
-        const auto all = forms::PlayerEntries().of(characters.all(), encounter, characters);
+        const auto all = forms::PlayerEntries().of(characters.all(), encounter,
+                                                   encounter.effectsByTarget(), characters);
         const auto at = std::find_if(all.begin(), all.end(),
                                      [&](const forms::PlayerEntry& e) { return e.id == id; });
         EXPECT_NE(at, all.end());
@@ -207,13 +208,15 @@ TEST_F(PlayerEntries, KeptEntriesAreMadeAgainWhenWhatTheyAreMadeOfChanges)
         {"a record added", [&] { records.push_back(character(ogre + 1, "Wolf", false, 11)); }},
     };
     forms::PlayerEntries kept;
-    std::vector<forms::PlayerEntry> before = kept.of(records, encounter, characters);
+    std::vector<forms::PlayerEntry> before =
+        kept.of(records, encounter, encounter.effectsByTarget(), characters);
     for (const auto& c : changes) {
         SCOPED_TRACE(c.change);
         c.make();
         characters = actions::Characters(records);
-        const auto now = kept.of(records, encounter, characters);
-        EXPECT_EQ(now, forms::PlayerEntries().of(records, encounter, characters));
+        const auto now = kept.of(records, encounter, encounter.effectsByTarget(), characters);
+        EXPECT_EQ(now, forms::PlayerEntries().of(records, encounter, encounter.effectsByTarget(),
+                                                 characters));
         EXPECT_EQ(now != before, std::string(c.change) != "nothing");
         before = now;
     }
