@@ -263,8 +263,9 @@ private:
     // Raises why a write changed no row: another program's change, or the file's own rules.
     [[noreturn]] void refuseUnwritten(const Row& row, const std::vector<int>& fields);
     // Binds what the row held in field f when it was read, as stored.
-    // What the file holds in the field's column of a row read as it holds it.
-    Cell heldAsRead(const Row& row, int field) const;
+    // What the file holds in the field's column of a row read as it holds it, as a change set
+    // writes it.
+    std::string heldAsRead(const Row& row, int field) const;
     void bindAsRead(sqlite3_stmt* stmt, int index, const Row& row, int f) const;
     void bindHeldAsRead(sqlite3_stmt* stmt, int first, const Row& row,
                         const std::vector<int>& fieldsToCompare) const;

@@ -155,8 +155,9 @@ bool Dataset::writeRecord(Row& current, const std::vector<int>& toWrite)
         std::vector<KnownUpdates::Column> columns;
         columns.reserve(toWrite.size());
         for (int f : toWrite)
-            columns.push_back({storedAsBound_.tableColumn(f), heldAsRead(current, f),
-                               cellAsBound(buffer_.values[static_cast<std::size_t>(f)])});
+            columns.push_back(
+                {storedAsBound_.tableColumn(f), heldAsRead(current, f),
+                 KnownUpdates::written(boundOf(buffer_.values[static_cast<std::size_t>(f)]))});
         connection_.recorder()->knownUpdate(*table, current.rowid, std::move(columns));
         told.reset();
     }
@@ -271,11 +272,11 @@ void Dataset::bindHeldAsRead(sqlite3_stmt* stmt, int first, const Row& row,
         bindAsRead(stmt, first++, row, f);
 }
 
-Cell Dataset::heldAsRead(const Row& row, int f) const
+std::string Dataset::heldAsRead(const Row& row, int f) const
 {
     for (const auto& [field, stored] : row.asStored)
-        if (field == f) return cellOf(stored);
-    return cellAsBound(row.values[static_cast<std::size_t>(f)]);
+        if (field == f) return KnownUpdates::written(stored);
+    return KnownUpdates::written(boundOf(row.values[static_cast<std::size_t>(f)]));
 }
 
 void Dataset::bindAsRead(sqlite3_stmt* stmt, int index, const Row& row, int f) const

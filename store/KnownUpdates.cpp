@@ -46,37 +46,40 @@ void putNumber(std::string& out, int kind, std::uint64_t value)
     out.append(bytes, 9);
 }
 
-// A value as a change set holds it: its kind, then the value.
-void putValue(std::string& out, const Cell& cell)
+// A value given by its kind and the part of it that kind uses.
+std::string writtenParts(int kind, std::int64_t integer, double real, std::string_view bytes)
 {
-    std::visit(
-        [&out](const auto& value) {
-            using T = std::decay_t<decltype(value)>;
-            if constexpr (std::is_same_v<T, std::monostate>) {
-                out += static_cast<char>(SQLITE_NULL);
-            }
-            else if constexpr (std::is_same_v<T, std::int64_t>) {
-                putNumber(out, SQLITE_INTEGER, static_cast<std::uint64_t>(value));
-            }
-            else if constexpr (std::is_same_v<T, double>) {
-                putNumber(out, SQLITE_FLOAT, std::bit_cast<std::uint64_t>(value));
-            }
-            else {
-                const std::string& bytes = [&]() -> const std::string& {
-                    if constexpr (std::is_same_v<T, Blob>)
-                        return value.bytes;
-                    else
-                        return value;
-                }();
-                out += static_cast<char>(std::is_same_v<T, Blob> ? SQLITE_BLOB : SQLITE_TEXT);
-                putVarint(out, bytes.size());
-                out += bytes;
-            }
-        },
-        cell);
+    std::string out;
+    switch (kind) {
+    case SQLITE_INTEGER:
+        putNumber(out, SQLITE_INTEGER, static_cast<std::uint64_t>(integer));
+        break;
+    case SQLITE_FLOAT:
+        putNumber(out, SQLITE_FLOAT, std::bit_cast<std::uint64_t>(real));
+        break;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB:
+        out += static_cast<char>(kind);
+        putVarint(out, bytes.size());
+        out += bytes;
+        break;
+    default:
+        out += static_cast<char>(SQLITE_NULL);
+    }
+    return out;
 }
 
 } // namespace
+
+std::string KnownUpdates::written(const Bound& value)
+{
+    return writtenParts(value.kind, value.integer, value.real, value.bytes);
+}
+
+std::string KnownUpdates::written(const StoredValue& value)
+{
+    return writtenParts(value.kind, value.integer, value.real, value.bytes);
+}
 
 void KnownUpdates::add(const TableColumns::Table& table, std::int64_t rowid,
                        std::vector<Column> columns)
@@ -89,15 +92,7 @@ void KnownUpdates::add(const TableColumns::Table& table, std::int64_t rowid,
     }
     // The table's columns changed between two updates of it: no one change set holds both.
     unkept_ = unkept_ || kept.keys != table.keys || kept.rowidColumn != table.rowidColumn;
-    std::vector<Written> written;
-    written.reserve(columns.size());
-    for (const Column& column : columns) {
-        Written& w = written.emplace_back();
-        w.place = column.place;
-        putValue(w.before, column.before);
-        putValue(w.after, column.after);
-    }
-    open_.push_back({table.name, rowid, std::move(written)});
+    open_.push_back({table.name, rowid, std::move(columns)});
 }
 
 void KnownUpdates::commit()
@@ -121,11 +116,11 @@ void KnownUpdates::keep(Update& update)
         return;
     }
     // Each column holds what it held first, and what it was given last.
-    std::vector<Written>& columns = table.rows[at->second].columns;
+    std::vector<Column>& columns = table.rows[at->second].columns;
     columns.reserve(columns.size() + update.columns.size());
-    for (Written& column : update.columns) {
+    for (Column& column : update.columns) {
         const auto same = std::find_if(columns.begin(), columns.end(),
-                                       [&](const Written& c) { return c.place == column.place; });
+                                       [&](const Column& c) { return c.place == column.place; });
         if (same == columns.end())
             columns.push_back(std::move(column));
         else
@@ -144,13 +139,13 @@ std::string KnownUpdates::take(bool& unkept)
         rows.reserve(table.rows.size() * static_cast<std::size_t>(2 * width + 64));
         for (Update& row : table.rows) {
             // A column given back what it held is no change, as the engine finds.
-            std::vector<const Written*> columns;
+            std::vector<const Column*> columns;
             columns.reserve(row.columns.size());
-            for (const Written& column : row.columns)
+            for (const Column& column : row.columns)
                 if (column.before != column.after) columns.push_back(&column);
             if (columns.empty()) continue;
             std::sort(columns.begin(), columns.end(),
-                      [](const Written* a, const Written* b) { return a->place < b->place; });
+                      [](const Column* a, const Column* b) { return a->place < b->place; });
             if (columns.back()->place >= width || table.rowidColumn >= width) {
                 unkept = true;
                 continue;
@@ -164,7 +159,7 @@ std::string KnownUpdates::take(bool& unkept)
                     if (next != columns.end() && (*next)->place == place)
                         rows += after ? (*next)->after : (*next)->before, ++next;
                     else if (!after && place == table.rowidColumn)
-                        putValue(rows, Cell(row.rowid));
+                        putNumber(rows, SQLITE_INTEGER, static_cast<std::uint64_t>(row.rowid));
                     else
                         rows += '\0'; // not part of the change
                 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Cell.h"
+#include "store/SqliteValues.h"
 #include "store/TableColumns.h"
 
 #include <cstdint>
@@ -19,10 +19,15 @@ namespace store {
 // commits, and go with it when it is rolled back.
 class KnownUpdates {
 public:
+    // A column changed, its values as the change set writes them (written()), and so compared
+    // as the engine compares them.
     struct Column {
         int place; // in the table, as TableColumns lists its columns
-        Cell before, after;
+        std::string before, after;
     };
+    // A value as the engine's change set writes it: its kind, then the value.
+    static std::string written(const Bound& value);
+    static std::string written(const StoredValue& value);
 
     void add(const TableColumns::Table& table, std::int64_t rowid, std::vector<Column> columns);
     void commit();   // the open transaction's updates join those kept
@@ -34,15 +39,10 @@ public:
     std::string take(bool& unkept);
 
 private:
-    // A column's values as the change set writes them, compared as the engine compares them.
-    struct Written {
-        int place;
-        std::string before, after;
-    };
     struct Update {
         std::string table;
         std::int64_t rowid;
-        std::vector<Written> columns;
+        std::vector<Column> columns;
     };
     struct Table {
         std::vector<int> keys; // each column's place in the primary key, or 0

@@ -47,17 +47,10 @@ StoredValue storedOf(sqlite3_stmt* stmt, int col)
     return s;
 }
 
-// How the engine is given a value (as bindValue binds it), without copying its text.
-struct Bound {
-    int kind = SQLITE_NULL;
-    std::int64_t integer = 0;
-    double real = 0;
-    std::string_view bytes;
-};
-
-template <class V> Bound boundOf(const V& value)
+template <class V> Bound boundAs(const V& value)
 {
     Bound b;
+    b.kind = SQLITE_NULL;
     switch (value.type()) {
     case ValueType::Null:
         break;
@@ -122,7 +115,7 @@ void bindBound(sqlite3_stmt* stmt, int index, const Bound& b)
 template <class V>
 std::optional<StoredValue> storedUnless(sqlite3_stmt* stmt, int col, const V& value)
 {
-    const Bound bound = boundOf(value);
+    const Bound bound = boundAs(value);
     const int kind = sqlite3_column_type(stmt, col);
     bool same = kind == bound.kind;
     if (same && kind == SQLITE_INTEGER) same = sqlite3_column_int64(stmt, col) == bound.integer;
@@ -139,14 +132,19 @@ std::optional<StoredValue> storedUnless(sqlite3_stmt* stmt, int col, const V& va
 
 } // namespace
 
+Bound boundOf(const CompactValue& value)
+{
+    return boundAs(value);
+}
+
 void bindValue(sqlite3_stmt* stmt, int index, const Value& value)
 {
-    bindBound(stmt, index, boundOf(value));
+    bindBound(stmt, index, boundAs(value));
 }
 
 void bindValue(sqlite3_stmt* stmt, int index, const CompactValue& value)
 {
-    bindBound(stmt, index, boundOf(value));
+    bindBound(stmt, index, boundAs(value));
 }
 
 std::optional<StoredValue> storedUnlessSame(sqlite3_stmt* stmt, int col, const Value& value)
@@ -181,7 +179,7 @@ Cell cellOfParts(int kind, std::int64_t integer, double real, std::string_view b
 
 Cell cellAsBound(const CompactValue& value)
 {
-    const Bound b = boundOf(value);
+    const Bound b = boundAs(value);
     return cellOfParts(b.kind, b.integer, b.real, b.bytes);
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 struct sqlite3_stmt;
 struct sqlite3_value;
@@ -17,6 +18,16 @@ namespace store {
 // Binds a value as the engine stores it: booleans as 0 and 1, whole decimals as integers.
 void bindValue(sqlite3_stmt* stmt, int index, const Value& value);
 void bindValue(sqlite3_stmt* stmt, int index, const CompactValue& value);
+
+// How bindValue gives the engine a value: its kind (SQLITE_INTEGER, SQLITE_FLOAT,
+// SQLITE_TEXT or SQLITE_NULL) and the part of it that kind uses, the text seen in place.
+struct Bound {
+    int kind = 0;
+    std::int64_t integer = 0;
+    double real = 0;
+    std::string_view bytes;
+};
+Bound boundOf(const CompactValue& value);
 
 // Reads a result column into a value of the field's type, as the field holds it. A stored
 // value that does not fit the field (4294967303, 3.7 or a text in a 32-bit integer column) is
