@@ -33,8 +33,7 @@ void ChangeRecorder::stop()
         connection_.setRecorder(nullptr, nullptr);
     }
     file_ = nullptr;
-    bool unkept = false;
-    known_.take(unkept);
+    known_.clear();
 }
 
 void ChangeRecorder::rolledBack(void* self)

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <utility>
 
 namespace store {
@@ -105,6 +104,13 @@ void KnownUpdates::commit()
 void KnownUpdates::rollBack()
 {
     open_.clear();
+}
+
+void KnownUpdates::clear()
+{
+    open_.clear();
+    kept_.clear();
+    unkept_ = false;
 }
 
 void KnownUpdates::keep(Update& update)

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <map>
-#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -32,7 +31,7 @@ public:
     void add(const TableColumns::Table& table, std::int64_t rowid, std::vector<Column> columns);
     void commit();   // the open transaction's updates join those kept
     void rollBack(); // the open transaction's updates go
-    bool empty() const { return open_.empty() && kept_.empty(); }
+    void clear();    // forgets every update, told or kept
     // Every update, the open transaction's too, as one change set: per row, from what each
     // column held first to what it holds last; a row left as it was is none. Forgets them all.
     // `unkept` when a table's columns changed between two updates of it.
