@@ -46,17 +46,19 @@ QStaticText brokenIntoLines(const QString& text, const Layout& l)
 // Past this many texts kept, the oldest matter no more than the newest: all are let go.
 constexpr qsizetype keptTexts = 2048;
 
+enum LayoutFont { NameFont, BarFont, SmallFont };
+
 // One line of a font of the layout (by its place in it), cut to the width with an ellipsis
 // (none when the width is 0).
-const QStaticText& lineOf(const Layout& l, int font, const QString& text, int width)
+const QStaticText& lineOf(const Layout& l, LayoutFont font, const QString& text, int width)
 {
     const auto key = std::pair(width * 4 + font, text);
     if (const auto kept = l.lines.constFind(key); kept != l.lines.constEnd()) return *kept;
     if (l.lines.size() >= keptTexts) l.lines.clear();
-    const QFont& of = font == 0 ? l.name : font == 1 ? l.bar : l.small;
-    const QFontMetrics& metrics = font == 0   ? l.nameMetrics
-                                  : font == 1 ? l.barMetrics
-                                              : l.smallMetrics;
+    const QFont& of = font == NameFont ? l.name : font == BarFont ? l.bar : l.small;
+    const QFontMetrics& metrics = font == NameFont  ? l.nameMetrics
+                                  : font == BarFont ? l.barMetrics
+                                                    : l.smallMetrics;
     QStaticText line(width > 0 ? metrics.elidedText(text, Qt::ElideRight, width) : text);
     line.setTextFormat(Qt::PlainText);
     line.setPerformanceHint(QStaticText::AggressiveCaching);
@@ -75,8 +77,6 @@ void drawLine(QPainter* painter, const QRectF& box, Qt::Alignment alignment,
         at.ry() += (box.height() - QFontMetricsF(painter->font()).height()) / 2;
     painter->drawStaticText(at, line);
 }
-
-enum LayoutFont { NameFont, BarFont, SmallFont };
 
 const QColor conditionColour(0xff, 0xd0, 0x6a);
 const QColor temporaryColour(0x8f, 0xd3, 0xff);
