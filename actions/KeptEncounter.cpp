@@ -1,14 +1,69 @@
 #include "actions/KeptEncounter.h"
 
+#include "store/Connection.h"
 #include "store/EncounterSchema.h"
 #include "store/Error.h"
+#include "store/TablesReadApart.h"
+
+#include <system_error>
 
 namespace actions {
 
 KeptEncounter::KeptEncounter(store::Connection& connection) : connection_(connection) {}
 
+KeptEncounter::~KeptEncounter()
+{
+    stopAhead_ = true;
+    if (ahead_.valid()) ahead_.wait();
+}
+
+void KeptEncounter::readAhead(const std::string& path)
+{
+    if (ahead_.valid()) return;
+    stopAhead_ = false;
+    try {
+        ahead_ = std::async(std::launch::async, &KeptEncounter::readApart, path,
+                            std::cref(stopAhead_), connection_.timeLimit());
+    }
+    catch (const std::system_error&) {
+        // No thread to be had: read() reads it all itself.
+    }
+}
+
+std::optional<KeptEncounter::ReadAhead> KeptEncounter::readApart(const std::string& path,
+                                                                 const std::atomic<bool>& stop,
+                                                                 std::chrono::milliseconds limit)
+{
+    try {
+        ReadAhead ahead;
+        const auto moment = store::readTablesApart(path, ahead.tables.all(), stop, limit);
+        if (!moment) return std::nullopt;
+        ahead.moment = *moment;
+        ahead.encounter = encounterOf(ahead.tables);
+        return ahead;
+    }
+    catch (...) {
+        // Whatever went wrong here, read() meets again on the program's connection and says.
+        return std::nullopt;
+    }
+}
+
+std::optional<KeptEncounter::ReadAhead> KeptEncounter::takeReadAhead()
+{
+    if (!ahead_.valid()) return std::nullopt;
+    return ahead_.get();
+}
+
 const Encounter& KeptEncounter::read()
 {
+    std::optional<ReadAhead> ahead = takeReadAhead();
+    if (ahead && store::standsAt(connection_, ahead->moment)) {
+        tables_ = std::move(ahead->tables);
+        encounter_ = std::move(ahead->encounter);
+        effectsOn_.reset();
+        kept_ = true;
+        return encounter_;
+    }
     kept_ = false;
     tables_.clear();
     effectsOn_.reset();

@@ -2,7 +2,10 @@
 
 #include "actions/Encounter.h"
 #include "actions/EncounterRows.h"
+#include "store/FileMoment.h"
 
+#include <atomic>
+#include <future>
 #include <optional>
 
 namespace store {
@@ -21,6 +24,8 @@ namespace actions {
 class KeptEncounter {
 public:
     explicit KeptEncounter(store::Connection& connection);
+    // Stops a reading ahead still under way, and waits for it.
+    ~KeptEncounter();
     KeptEncounter(const KeptEncounter&) = delete;
     KeptEncounter& operator=(const KeptEncounter&) = delete;
 
@@ -30,6 +35,13 @@ public:
     // Raises an error, keeping nothing (kept() false), for a file holding only some of the
     // tables or a row that is no part of an encounter the program can take.
     const Encounter& read();
+
+    // Starts reading the encounter from the connection's file on a thread and a read-only
+    // connection of their own, while the program goes on with its start: a fight of thousands
+    // of effects is read while the window is built. The next read() takes what was read if
+    // the file still stands exactly as it was then, and otherwise reads it itself; either way
+    // it gives what a read of its own would give, errors included.
+    void readAhead(const std::string& path);
 
     // Whether the file keeps the encounter: it had the tables at the last read.
     bool kept() const { return kept_; }
@@ -55,11 +67,25 @@ public:
     void write(const Encounter& next);
 
 private:
+    // The encounter as read ahead, and the moment of the file it was read at.
+    struct ReadAhead {
+        EncounterTables tables;
+        Encounter encounter;
+        store::FileMoment moment;
+    };
+    static std::optional<ReadAhead> readApart(const std::string& path,
+                                              const std::atomic<bool>& stop,
+                                              std::chrono::milliseconds limit);
+    // Takes what was read ahead, waiting for it; nothing when none was started or it failed.
+    std::optional<ReadAhead> takeReadAhead();
+
     store::Connection& connection_;
     EncounterTables tables_;
     Encounter encounter_;
     mutable std::optional<EffectsByTarget> effectsOn_; // gone with every change of encounter_
     bool kept_ = false;
+    std::atomic<bool> stopAhead_{false};
+    std::future<std::optional<ReadAhead>> ahead_;
 };
 
 } // namespace actions

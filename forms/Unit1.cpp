@@ -184,18 +184,20 @@ TForm1::TForm1(QWidget* parent, std::string executableFileName)
                                                      : std::move(executableFileName)),
       ui_(std::make_unique<Ui::TForm1>())
 {
-    ui_->setupUi(this);
-    designSize_ = size();
-    move(firstLeft, firstTop);
-    setFont(ui::windowFont());
     DataSource1.setDataset(&ADOTable1);
     DataSource2.setDataset(&ADOTable2);
     DataSource3.setDataset(&ADOTable3);
     DataSource4.setDataset(&ADOTable4);
+    // First of all, so that a long fight is read while the window is built.
+    setUpTurns();
+    readEncounterAhead();
+    ui_->setupUi(this);
+    designSize_ = size();
+    move(firstLeft, firstTop);
+    setFont(ui::windowFont());
     setUpControls();
     setUpCommands();
     setUpHistory();
-    setUpTurns();
     // What the party file's connection notices on the way (the party's latest changes held
     // back by another program) is shown once the action that met it has returned.
     ADOConnection1.setNoticeHandler([this](const std::string& text) {

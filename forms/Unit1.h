@@ -173,6 +173,8 @@ private:
     void setUpTurns();
     // The kept encounter is read at the first need of it, or just after the window is first
     // painted: a long fight must not delay the window.
+    // Starts reading the fight the party file keeps while the window is built.
+    void readEncounterAhead();
     void readEncounterFirst();
     void restInEncounter(bool extended); // the current character's rest, in the encounter
     void addEffectOn(std::int64_t target);

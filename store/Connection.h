@@ -45,6 +45,7 @@ public:
     // shorten. Far above what the party's work takes.
     static constexpr std::chrono::milliseconds defaultTimeLimit{5000};
     void setTimeLimit(std::chrono::milliseconds limit) { timeLimit_ = limit; }
+    std::chrono::milliseconds timeLimit() const { return timeLimit_; }
 
     // Whoever tells the master what the connection notices while all goes on (the party's
     // latest changes held in an old log by another program); each notice is told once a run.
@@ -64,6 +65,8 @@ public:
 
     // The file the connection has open.
     const std::string& databasePath() const { return path_; }
+    // Whether the path still names the file the connection opened (not one moved over it).
+    bool opensFileAtPath() const { return identity_ && FileIdentity::of(path_) == identity_; }
     bool readOnly() const;
 
     sqlite3* handle() const; // raises an error when not connected

@@ -4,6 +4,7 @@
 #include "store/Error.h"
 #include "store/Names.h"
 #include "store/Query.h"
+#include "store/SqliteValues.h"
 #include "store/Transaction.h"
 
 #include <sqlite3.h>
@@ -112,15 +113,18 @@ KeyedTable::Rows KeyedTable::readRows(Connection& connection)
 {
     Query query(connection, select_);
     Rows rows;
-    const int width = static_cast<int>(columns_.size());
-    while (query.step()) {
-        Cells cells;
-        cells.reserve(columns_.size());
-        for (int c = 1; c <= width; ++c)
-            cells.push_back(query.cell(c));
-        rows.emplace_back(query.integer(0), std::move(cells));
-    }
+    while (query.step())
+        addRow(rows, query.statement());
     return rows;
+}
+
+void KeyedTable::addRow(Rows& rows, sqlite3_stmt* statement) const
+{
+    Cells cells;
+    cells.reserve(columns_.size());
+    for (int c = 1; c <= static_cast<int>(columns_.size()); ++c)
+        cells.push_back(cellOf(sqlite3_column_value(statement, c)));
+    rows.emplace_back(sqlite3_column_int64(statement, 0), std::move(cells));
 }
 
 void readTables(Connection& connection, const std::vector<KeyedTable*>& tables)

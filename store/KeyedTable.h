@@ -3,15 +3,20 @@
 #include "store/Cell.h"
 #include "store/RecordSql.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+struct sqlite3_stmt;
+
 namespace store {
 
 class Connection;
+struct FileMoment;
 struct RowWrite;
 
 // A table whose rows are named by an INTEGER PRIMARY KEY, as this program last read or wrote
@@ -37,7 +42,13 @@ public:
 private:
     friend void readTables(Connection& connection, const std::vector<KeyedTable*>& tables);
     friend void writeRows(Connection& connection, std::vector<RowWrite> writes);
+    friend std::optional<FileMoment> readTablesApart(const std::string& path,
+                                                     const std::vector<KeyedTable*>& tables,
+                                                     const std::atomic<bool>& stop,
+                                                     std::chrono::milliseconds limit);
     Rows readRows(Connection& connection);
+    // Adds the row the statement stands on: its key, then its cells.
+    void addRow(Rows& rows, sqlite3_stmt* statement) const;
     // The rows as written: changed, deleted (no cells) and added.
     void keep(std::vector<RowWrite>& written);
 

@@ -8,7 +8,9 @@
 //                      many the fight still bore at its last turn)
 //   Window_StartUpWithFight    the main window started on the file holding that fight and on the
 //                      same roster without it, alternately, to its first paint; counters
-//                      with_ms, without_ms and ratio = with / without (the goal: at most 1.2)
+//                      with_ms, without_ms and ratio = with / without (the goal: at most 1.2),
+//                      and read_ms, what the encounter's reading still took once the window was
+//                      painted (the fight is read on a thread of its own while it is built)
 #include "actions/Dice.h"
 #include "actions/KeptEncounter.h"
 #include "bench/window/ShownWindow.h"
@@ -135,7 +137,7 @@ BENCHMARK(Window_NextTurnToRepaint)
 void Window_StartUpWithFight(benchmark::State& state)
 {
     const auto withFight = party(true), without = party(false);
-    double with = 0, bare = 0;
+    double with = 0, bare = 0, read = 0;
     std::size_t effects = 0;
     for (auto _ : state) {
         // Alternately, so that both see the same machine.
@@ -147,7 +149,10 @@ void Window_StartUpWithFight(benchmark::State& state)
             benchmark::DoNotOptimize(window->grab()); // the first paint, grid included
             // The tracker reads the kept encounter at its first need: that reading is part of
             // the start.
+            const qint64 painted = clock.nsecsElapsed();
             window->turnTracker().readEncounter();
+            if (file == withFight.get())
+                read += static_cast<double>(clock.nsecsElapsed() - painted);
             (file == withFight.get() ? with : bare) += static_cast<double>(clock.nsecsElapsed());
             if (file == withFight.get()) effects = window->turnTracker().encounter().effects.size();
         }
@@ -156,6 +161,7 @@ void Window_StartUpWithFight(benchmark::State& state)
     state.counters["with_ms"] = with / n;
     state.counters["without_ms"] = bare / n;
     state.counters["ratio"] = with / bare;
+    state.counters["read_ms"] = read / n;
     state.counters["effects"] = static_cast<double>(effects);
     // The fight as read at the start; a few of its effects may end as it is read (a source
     // the roster no longer holds).

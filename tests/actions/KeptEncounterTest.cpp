@@ -378,6 +378,71 @@ TEST_F(KeptEncounterTest, AnotherProgramsChangeToARowTheStepWritesRefusesTheWhol
     }
 }
 
+// The fight read on a thread of its own while the program starts is the fight a read of its
+// own gives, rows held for the next step included; another program's change before or after
+// the reading began is in what the read gives.
+TEST_F(KeptEncounterTest, AReadAheadGivesWhatAReadOfItsOwnGives)
+{
+    const Encounter fight = stateOf(states[std::size(states) - 1]);
+    step(fight);
+    const struct {
+        const char* label;
+        const char* otherProgram; // after the reading ahead began
+        std::function<void(Encounter&)> theirs;
+    } cases[] = {
+        {"nothing changed", "", [](Encounter&) {}},
+        {"an effect changed", "UPDATE EncounterEffect SET Text = 'shaken' WHERE ID = 1",
+         [](Encounter& e) { e.effects[0].text = "shaken"; }},
+        {"the round moved on", "UPDATE Encounter SET Round = 6",
+         [](Encounter& e) { e.position.round = 6; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        step(fight);
+        store::PartyStore other;
+        file.open(other);
+        KeptEncounter ahead(other.connection);
+        ahead.readAhead(file.path());
+        file.sql(c.otherProgram);
+        Encounter wanted = fight;
+        c.theirs(wanted);
+        EXPECT_EQ(ahead.read(), wanted);
+        EXPECT_TRUE(ahead.kept());
+
+        // What it holds as read is what the file holds: its step goes ahead, and another
+        // program's change to a row it writes is refused.
+        Encounter next = wanted;
+        next.effects[1].saveDue = !next.effects[1].saveDue;
+        ahead.write(next);
+        EXPECT_EQ(readAnew(), next);
+        file.sql("UPDATE EncounterEffect SET SaveBonus = 3 WHERE ID = 1");
+        Encounter refused = next;
+        refused.effects[0].saveDue = !refused.effects[0].saveDue;
+        EXPECT_EQ(errorOf([&] { ahead.write(refused); }),
+                  "An effect of the encounter was changed by another program since it was "
+                  "read, so nothing of this step was saved");
+        kept.read();
+    }
+}
+
+// A reading ahead that is never taken ends with the encounter, and leaves nothing open on the
+// file.
+TEST_F(KeptEncounterTest, AReadAheadNotTakenEndsWithIt)
+{
+    Encounter fight;
+    for (std::int64_t id = 1; id <= 2000; ++id)
+        fight.effects.push_back(effect(id, 1 + id % 5, Condition::Dazed));
+    step(fight);
+    for (int i = 0; i < 20; ++i) {
+        KeptEncounter ahead(party.connection);
+        ahead.readAhead(file.path());
+    }
+    // Nobody holds the file: the program's own step takes its lock at once.
+    fight.effects.pop_back();
+    step(fight);
+    EXPECT_EQ(readAnew(), fight);
+}
+
 TEST_F(KeptEncounterTest, AnotherProgramsChangeToOtherRowsStays)
 {
     step(stateOf(states[std::size(states) - 1]));
@@ -483,12 +548,16 @@ TEST_F(KeptEncounterTest, AFileThatCannotBeTakenAsItStandsSaysWhy)
         const PartyFile damaged;
         keepIn(damaged, stateOf(states[std::size(states) - 1]));
         damaged.sql(c.otherProgram);
-        store::PartyStore reader;
-        damaged.open(reader);
-        KeptEncounter kept(reader.connection);
-        EXPECT_EQ(errorOf([&] { kept.read(); }), c.error);
-        EXPECT_FALSE(kept.kept());
-        EXPECT_EQ(kept.encounter(), Encounter());
+        for (const bool readAhead : {false, true}) {
+            SCOPED_TRACE(readAhead ? "read ahead" : "read at once");
+            store::PartyStore reader;
+            damaged.open(reader);
+            KeptEncounter kept(reader.connection);
+            if (readAhead) kept.readAhead(damaged.path());
+            EXPECT_EQ(errorOf([&] { kept.read(); }), c.error);
+            EXPECT_FALSE(kept.kept());
+            EXPECT_EQ(kept.encounter(), Encounter());
+        }
     }
 }
 
