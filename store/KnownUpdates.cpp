@@ -91,11 +91,19 @@ void KnownUpdates::add(const TableColumns::Table& table, std::int64_t rowid,
     }
     // The table's columns changed between two updates of it: no one change set holds both.
     unkept_ = unkept_ || kept.keys != table.keys || kept.rowidColumn != table.rowidColumn;
-    open_.push_back({table.name, rowid, std::move(columns)});
+    open_.push_back({&kept, rowid, std::move(columns)});
 }
 
 void KnownUpdates::commit()
 {
+    // Room for them all at once: a rest posts thousands.
+    for (const Table* last = nullptr; const Update& update : open_)
+        if (update.table != last) {
+            last = update.table;
+            update.table->updates.reserve(update.table->updates.size() + open_.size());
+            update.table->nextOfRow.reserve(update.table->nextOfRow.size() + open_.size());
+            update.table->lastOfRow.reserve(update.table->lastOfRow.size() + open_.size());
+        }
     for (Update& update : open_)
         keep(update);
     open_.clear();
@@ -115,23 +123,15 @@ void KnownUpdates::clear()
 
 void KnownUpdates::keep(Update& update)
 {
-    Table& table = kept_.find(update.table)->second;
-    const auto [at, first] = table.rowAt.try_emplace(update.rowid, table.rows.size());
-    if (first) {
-        table.rows.push_back(std::move(update));
-        return;
-    }
-    // Each column holds what it held first, and what it was given last.
-    std::vector<Column>& columns = table.rows[at->second].columns;
-    columns.reserve(columns.size() + update.columns.size());
-    for (Column& column : update.columns) {
-        const auto same = std::find_if(columns.begin(), columns.end(),
-                                       [&](const Column& c) { return c.place == column.place; });
-        if (same == columns.end())
-            columns.push_back(std::move(column));
-        else
-            same->after = std::move(column.after);
-    }
+    Table& table = *update.table;
+    const std::size_t at = table.updates.size();
+    const auto [last, first] = table.lastOfRow.try_emplace(update.rowid, at);
+    if (first)
+        table.firstOfRow.push_back(at);
+    else
+        table.nextOfRow[std::exchange(last->second, at)] = at;
+    table.updates.push_back(std::move(update));
+    table.nextOfRow.push_back(std::string::npos);
 }
 
 std::string KnownUpdates::take(bool& unkept)
@@ -142,34 +142,59 @@ std::string KnownUpdates::take(bool& unkept)
     for (auto& [name, table] : kept_) {
         const auto width = static_cast<int>(table.keys.size());
         std::string rows;
-        rows.reserve(table.rows.size() * static_cast<std::size_t>(2 * width + 64));
-        for (Update& row : table.rows) {
+        rows.reserve(table.firstOfRow.size() * static_cast<std::size_t>(2 * width + 64));
+        // Per column of the row: what it held before its first update, and what its last gave.
+        std::vector<const std::string*> before(static_cast<std::size_t>(width)),
+            after(static_cast<std::size_t>(width));
+        for (const std::size_t first : table.firstOfRow) {
+            std::fill(before.begin(), before.end(), nullptr);
+            std::fill(after.begin(), after.end(), nullptr);
+            // Columns past the table's as it was first told (its columns changed since).
+            std::vector<const Column*> past;
+            for (std::size_t u = first; u != std::string::npos; u = table.nextOfRow[u])
+                for (const Column& column : table.updates[u].columns) {
+                    if (column.place < 0 || column.place >= width) {
+                        past.push_back(&column);
+                        continue;
+                    }
+                    const auto place = static_cast<std::size_t>(column.place);
+                    if (!before[place]) before[place] = &column.before;
+                    after[place] = &column.after;
+                }
             // A column given back what it held is no change, as the engine finds.
-            std::vector<const Column*> columns;
-            columns.reserve(row.columns.size());
-            for (const Column& column : row.columns)
-                if (column.before != column.after) columns.push_back(&column);
-            if (columns.empty()) continue;
-            std::sort(columns.begin(), columns.end(),
-                      [](const Column* a, const Column* b) { return a->place < b->place; });
-            if (columns.back()->place >= width || table.rowidColumn >= width) {
+            bool changed = false;
+            for (std::size_t place = 0; place < before.size(); ++place)
+                if (before[place] && *before[place] == *after[place])
+                    before[place] = after[place] = nullptr;
+                else
+                    changed = changed || before[place];
+            bool outside = false;
+            for (const Column* column : past) {
+                const auto same = [&](const Column* c) { return c->place == column->place; };
+                const Column* last = *std::find_if(past.rbegin(), past.rend(), same);
+                if (*std::find_if(past.begin(), past.end(), same) == column &&
+                    column->before != last->after)
+                    outside = true;
+            }
+            changed = changed || outside;
+            if (!changed) continue;
+            if (outside || table.rowidColumn >= width) {
                 unkept = true;
                 continue;
             }
+            const std::int64_t rowid = table.updates[first].rowid;
             rows += static_cast<char>(SQLITE_UPDATE);
             rows += '\0'; // made directly, not by a trigger or a foreign key's action
             // What the row held, by its number and in each column changed; then what each holds.
-            for (const bool after : {false, true}) {
-                auto next = columns.begin();
+            for (const auto* values : {&before, &after})
                 for (int place = 0; place < width; ++place) {
-                    if (next != columns.end() && (*next)->place == place)
-                        rows += after ? (*next)->after : (*next)->before, ++next;
-                    else if (!after && place == table.rowidColumn)
-                        putNumber(rows, SQLITE_INTEGER, static_cast<std::uint64_t>(row.rowid));
+                    if (const std::string* value = (*values)[static_cast<std::size_t>(place)])
+                        rows += *value;
+                    else if (values == &before && place == table.rowidColumn)
+                        putNumber(rows, SQLITE_INTEGER, static_cast<std::uint64_t>(rowid));
                     else
                         rows += '\0'; // not part of the change
                 }
-            }
         }
         if (rows.empty()) continue;
         changes += 'T';

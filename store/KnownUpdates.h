@@ -38,16 +38,21 @@ public:
     std::string take(bool& unkept);
 
 private:
+    struct Table;
     struct Update {
-        std::string table;
+        Table* table; // in kept_, whose entries stay where they are
         std::int64_t rowid;
         std::vector<Column> columns;
     };
     struct Table {
         std::vector<int> keys; // each column's place in the primary key, or 0
         int rowidColumn = -1;
-        std::vector<Update> rows; // one per row, in the order first updated
-        std::unordered_map<std::int64_t, std::size_t> rowAt;
+        // Every update kept, each followed by the next of its row (none: npos); the rows by
+        // their first update, in the order first updated, and where each row's last one is.
+        std::vector<Update> updates;
+        std::vector<std::size_t> nextOfRow;
+        std::vector<std::size_t> firstOfRow;
+        std::unordered_map<std::int64_t, std::size_t> lastOfRow;
     };
     void keep(Update& update);
 
