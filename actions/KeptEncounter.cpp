@@ -91,11 +91,11 @@ const Encounter& KeptEncounter::read()
     return encounter_;
 }
 
-void KeptEncounter::write(const Encounter& next)
+void KeptEncounter::write(Encounter next)
 {
     if (kept_) store::writeRows(connection_, rowWrites(tables_, encounter_, next));
     effectsOn_.reset();
-    encounter_ = next;
+    encounter_ = std::move(next);
 }
 
 } // namespace actions

@@ -64,7 +64,7 @@ public:
     // read again. Once written, encounter() is `next`; should the caller's transaction be
     // rolled back after all, the file holds the encounter as before and it must be read again.
     // On a file without the tables, `next` is kept for the run only.
-    void write(const Encounter& next);
+    void write(Encounter next);
 
 private:
     // The encounter as read ahead, and the moment of the file it was read at.

@@ -174,8 +174,7 @@ void TurnTracker::runStep(const std::string& name, const Rules& rules)
     if (!read_) readEncounter();
     settlePending();
     const actions::Characters& characters = this->characters(); // read before any write
-    const actions::Encounter before = kept_.encounter();
-    actions::Encounter next = before;
+    actions::Encounter next = kept_.encounter();
     next.position = order_.position();
     next.grouping = order_.grouping();
     actions::TurnOrder order = order_;
@@ -198,6 +197,10 @@ void TurnTracker::runStep(const std::string& name, const Rules& rules)
     }
 
     const std::string text = outcome.text.empty() ? name : name + ": " + outcome.text;
+    const bool changed = next != kept_.encounter();
+    // The encounter as it was, for a history that keeps it in memory (the file does not).
+    std::optional<actions::Encounter> before;
+    if (!kept_.kept()) before = kept_.encounter();
     {
         store::HistoryStep step(history_, name);
         try {
@@ -206,7 +209,7 @@ void TurnTracker::runStep(const std::string& name, const Rules& rules)
                 writeRecord(write);
             for (std::int64_t id : outcome.deletes)
                 deleteRecord(id);
-            kept_.write(next);
+            kept_.write(std::move(next));
             transaction.commit();
         }
         catch (...) {
@@ -221,9 +224,9 @@ void TurnTracker::runStep(const std::string& name, const Rules& rules)
             throw;
         }
         history_.describe(text);
-        rememberInHistory(before, next);
+        rememberInHistory(before ? *before : kept_.encounter(), kept_.encounter());
     }
-    followEncounter(next != before);
+    followEncounter(changed);
     showCurrent();
     emit happened(QString::fromStdString(outcome.rules.empty() ? text : outcome.rules));
     if (outcome.asksSaves && !dueSaves().empty()) emit savesDue();
