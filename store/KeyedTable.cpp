@@ -111,11 +111,31 @@ void KeyedTable::keep(std::vector<RowWrite>& written)
 
 KeyedTable::Rows KeyedTable::readRows(Connection& connection)
 {
+    requireColumns(connection);
     Query query(connection, select_);
     Rows rows;
     while (query.step())
         addRow(rows, query.statement());
     return rows;
+}
+
+void KeyedTable::requireColumns(Connection& connection) const
+{
+    // The engine takes a name in double quotes that names no column for a text: a column
+    // another program dropped or renamed would be read as its own name.
+    static const std::string columnsQuery = "SELECT name FROM pragma_table_xinfo(?1)";
+    Query query(connection, columnsQuery);
+    query.bind(1, std::string_view(name_));
+    std::vector<std::string> held;
+    while (query.step())
+        held.push_back(query.text(0));
+    if (held.empty()) return; // no such table: the reading says so
+    for (const std::string& column : columns_)
+        if (std::none_of(held.begin(), held.end(),
+                         [&](const std::string& h) { return sameName(h, column); }))
+            throw Error(formatMessage("The party file's table %s has no column %s (another "
+                                      "program changed it), so its rows cannot be read",
+                                      {name_, column}));
 }
 
 void KeyedTable::addRow(Rows& rows, sqlite3_stmt* statement) const

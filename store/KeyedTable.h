@@ -47,6 +47,8 @@ private:
                                                      const std::atomic<bool>& stop,
                                                      std::chrono::milliseconds limit);
     Rows readRows(Connection& connection);
+    // Raises an error naming a column of the table the file lacks.
+    void requireColumns(Connection& connection) const;
     // Adds the row the statement stands on: its key, then its cells.
     void addRow(Rows& rows, sqlite3_stmt* statement) const;
     // The rows as written: changed, deleted (no cells) and added.

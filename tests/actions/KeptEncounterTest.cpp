@@ -526,6 +526,9 @@ TEST_F(KeptEncounterTest, AFileThatCannotBeTakenAsItStandsSaysWhy)
         {"some of the tables gone", "DROP TABLE EncounterRecharge",
          "The party file holds some of the encounter's tables but not all (another program "
          "changed them), so the encounter is not kept in it and lasts only while Tavrix runs"},
+        {"a column renamed", "ALTER TABLE EncounterEffect RENAME COLUMN SaveBonus TO Bonus",
+         "The party file's table EncounterEffect has no column SaveBonus (another program "
+         "changed it), so its rows cannot be read"},
         {"a row past the checks",
          "PRAGMA ignore_check_constraints = 1; UPDATE EncounterEffect SET SaveBonus = 2.5 WHERE "
          "ID = 3",

@@ -71,6 +71,37 @@ TEST_F(KeyedTables, ReadEveryRowAsTheEngineStoresIt)
     EXPECT_EQ(notes.rows().begin()->first, 1);
 }
 
+// A column another program renamed or dropped is named, not read as a text of its own name
+// (which the engine gives for a name in double quotes it does not know); a missing table is
+// the engine's to say.
+TEST_F(KeyedTables, AColumnTheFileLacksIsRefusedByName)
+{
+    const struct {
+        const char* label;
+        const char* otherProgram;
+        const char* error;
+    } cases[] = {
+        {"a column renamed", "ALTER TABLE Notes RENAME COLUMN Amount TO Count",
+         "The party file's table Notes has no column Amount (another program changed it), so "
+         "its rows cannot be read"},
+        {"a column dropped", "ALTER TABLE Notes DROP COLUMN Text",
+         "The party file's table Notes has no column Text (another program changed it), so its "
+         "rows cannot be read"},
+        {"a column of another case", "ALTER TABLE Notes RENAME COLUMN Amount TO AMOUNT",
+         "no error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        reset();
+        file.sql(c.otherProgram);
+        EXPECT_EQ(errorOf([&] { store::readTables(connection, {&notes}); }), c.error);
+        EXPECT_EQ(notes.rows().size(), 4u) << "the rows read before stay, or are read again";
+    }
+    reset();
+    file.sql("DROP TABLE Notes");
+    EXPECT_NE(errorOf([&] { store::readTables(connection, {&notes}); }), "no error");
+}
+
 TEST_F(KeyedTables, WriteOnlyTheColumnsThatDifferAndKeepWhatTheyWrote)
 {
     store::writeRows(connection, {
