@@ -1,9 +1,11 @@
 // The encounter kept in the party file at its largest: 1,000 characters bearing 5,000 effects
 // (tests/support/LongFight.h), each measured beside the same roster with no effects in one run.
 //   EncounterStartUp   the party opened as the program opens it (the connection, the four
-//                      datasets) and the encounter read; counters with_ms and without_ms (the
-//                      same roster with no encounter to read), ratio = with / without (the goal:
-//                      at most 1.2), and read_ms, the encounter's reading alone
+//                      datasets) and the encounter read on the program's connection; counters
+//                      with_ms and without_ms (the same roster with no encounter to read), ratio
+//                      = with / without, and read_ms, the encounter's reading alone. The goal of
+//                      at most 1.2 is the program's start (Window_StartUpWithFight), which reads
+//                      the encounter on a thread of its own while the window is built
 //   NextTurnWrite      Next Turn's rules on the fight (ongoing damage, regeneration, saves and
 //                      recharges due), then what changed written to the file in one commit (the
 //                      time reported: rows and commit); counters, medians over the iterations:
