@@ -17,13 +17,14 @@ KeptEncounter::~KeptEncounter()
     if (ahead_.valid()) ahead_.wait();
 }
 
-void KeptEncounter::readAhead(const std::string& path)
+void KeptEncounter::readAhead()
 {
-    if (ahead_.valid()) return;
+    if (ahead_.valid() || !connection_.connected() || connection_.keepsLog()) return;
     stopAhead_ = false;
     try {
-        ahead_ = std::async(std::launch::async, &KeptEncounter::readApart, path,
-                            std::cref(stopAhead_), connection_.timeLimit());
+        ahead_ =
+            std::async(std::launch::async, &KeptEncounter::readApart, connection_.databasePath(),
+                       std::cref(stopAhead_), connection_.timeLimit());
     }
     catch (const std::system_error&) {
         // No thread to be had: read() reads it all itself.

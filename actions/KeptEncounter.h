@@ -36,13 +36,14 @@ public:
     // tables or a row that is no part of an encounter the program can take.
     const Encounter& read();
 
-    // Starts reading the encounter from the party file at the path (the file the connection
-    // opens, or has open) on a thread and a read-only connection of their own, while the
-    // program goes on with its start: a fight of thousands of effects is read while the window
-    // is built. The next read() takes what was read if the connection finds the file exactly
-    // as it was then, and otherwise reads it itself; either way it gives what a read of its own
-    // would give, errors included.
-    void readAhead(const std::string& path);
+    // Starts reading the encounter from the file the connection has open on a thread and a
+    // read-only connection of their own, while the program goes on with its start: a fight of
+    // thousands of effects is read while the roster is read and the window painted. The next
+    // read() takes what was read if the connection finds the file exactly as it was then, and
+    // otherwise reads it itself; either way it gives what a read of its own would give, errors
+    // included. Nothing is read ahead of a file kept under a write-ahead log (another program
+    // holds it so), or before the connection opens the file: it must first find it alone.
+    void readAhead();
 
     // Whether the file keeps the encounter: it had the tables at the last read.
     bool kept() const { return kept_; }

@@ -84,9 +84,9 @@ public:
     // master read the file again, after another program's change. Nothing on a file without
     // the encounter's tables; an error keeps the one known.
     void readEncounter();
-    // Starts reading it from the party file at the path on a thread of its own, so that
+    // Starts reading it on a thread of its own once the connection has opened the file, so that
     // readEncounter() finds it read.
-    void readEncounterAhead(const std::string& path) { kept_.readAhead(path); }
+    void readEncounterAhead() { kept_.readAhead(); }
     // After an undo or a redo, once the roster is read again: the encounter the step left or
     // found follows.
     void historyMoved();

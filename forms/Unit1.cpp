@@ -184,20 +184,18 @@ TForm1::TForm1(QWidget* parent, std::string executableFileName)
                                                      : std::move(executableFileName)),
       ui_(std::make_unique<Ui::TForm1>())
 {
-    DataSource1.setDataset(&ADOTable1);
-    DataSource2.setDataset(&ADOTable2);
-    DataSource3.setDataset(&ADOTable3);
-    DataSource4.setDataset(&ADOTable4);
-    // First of all, so that a long fight is read while the window is built.
-    setUpTurns();
-    readEncounterAhead();
     ui_->setupUi(this);
     designSize_ = size();
     move(firstLeft, firstTop);
     setFont(ui::windowFont());
+    DataSource1.setDataset(&ADOTable1);
+    DataSource2.setDataset(&ADOTable2);
+    DataSource3.setDataset(&ADOTable3);
+    DataSource4.setDataset(&ADOTable4);
     setUpControls();
     setUpCommands();
     setUpHistory();
+    setUpTurns();
     // What the party file's connection notices on the way (the party's latest changes held
     // back by another program) is shown once the action that met it has returned.
     ADOConnection1.setNoticeHandler([this](const std::string& text) {
@@ -323,6 +321,10 @@ void TForm1::FormCreate()
     // The file name in the system's own bytes, so that a folder whose name is not valid UTF-8
     // names that folder's party file.
     ADOConnection1.open(store::partyFileOf(store::connectionStringFor(executableFileName_)));
+    // Once the file is open (a step a crash left half-written taken back, a log of an older
+    // version left for the rollback journal, both of which need the file to the connection
+    // alone), the fight it keeps is read beside the roster and the window's first paint.
+    turnTracker_->readEncounterAhead();
     party.history.attach();
     ADOTable1.setActive(true);
     ADOTable2.setActive(true);

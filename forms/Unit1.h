@@ -171,8 +171,6 @@ private:
     void showLogQuietly(); // without taking the focus from the window the master works in
     forms::EncounterLog* newEncounterLog();
     void setUpTurns();
-    // Starts reading the fight the party file keeps while the window is built.
-    void readEncounterAhead();
     // The kept encounter is read at the first need of it, or just after the window is first
     // painted: a long fight must not delay the window.
     void readEncounterFirst();

@@ -6,8 +6,6 @@
 #include "forms/Roster.h"
 #include "forms/TurnOrder.h"
 #include "forms/TurnTracker.h"
-#include "store/ConnectionString.h"
-#include "store/Error.h"
 #include "ui/ErrorHandler.h"
 #include "ui/OneWindow.h"
 
@@ -41,17 +39,6 @@ void TForm1::setUpTurns()
             })();
         },
         Qt::QueuedConnection);
-}
-
-void TForm1::readEncounterAhead()
-{
-    try {
-        turnTracker_->readEncounterAhead(
-            store::partyFileOf(store::connectionStringFor(executableFileName_)));
-    }
-    catch (const store::Error&) {
-        // No party file to be named: opening it says so.
-    }
 }
 
 void TForm1::readEncounterFirst()

@@ -402,7 +402,7 @@ TEST_F(KeptEncounterTest, AReadAheadGivesWhatAReadOfItsOwnGives)
         store::PartyStore other;
         file.open(other);
         KeptEncounter ahead(other.connection);
-        ahead.readAhead(file.path());
+        ahead.readAhead();
         file.sql(c.otherProgram);
         Encounter wanted = fight;
         c.theirs(wanted);
@@ -435,7 +435,7 @@ TEST_F(KeptEncounterTest, AReadAheadNotTakenEndsWithIt)
     step(fight);
     for (int i = 0; i < 20; ++i) {
         KeptEncounter ahead(party.connection);
-        ahead.readAhead(file.path());
+        ahead.readAhead();
     }
     // Nobody holds the file: the program's own step takes its lock at once.
     fight.effects.pop_back();
@@ -556,7 +556,7 @@ TEST_F(KeptEncounterTest, AFileThatCannotBeTakenAsItStandsSaysWhy)
             store::PartyStore reader;
             damaged.open(reader);
             KeptEncounter kept(reader.connection);
-            if (readAhead) kept.readAhead(damaged.path());
+            if (readAhead) kept.readAhead();
             EXPECT_EQ(errorOf([&] { kept.read(); }), c.error);
             EXPECT_FALSE(kept.kept());
             EXPECT_EQ(kept.encounter(), Encounter());

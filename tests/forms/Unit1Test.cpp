@@ -270,6 +270,32 @@ TEST(MainWindowStart, EachFailedStartShowsOneErrorAndTheWindow)
     }
 }
 
+// An older party file still under a write-ahead log leaves it when the program opens it alone,
+// and the fight it keeps is read beside the window's first paint as from any other file: the
+// reading of the fight begins once the file is the program's, never racing the open for it.
+TEST(MainWindowStart, AFileUnderALogLeavesItAndItsFightIsReadBeside)
+{
+    for (int start = 0; start < 10; ++start) {
+        SCOPED_TRACE(start);
+        testing_support::PartyFile file;
+        testing_support::PartyBuilder{}.pc("Aldric").writeTo(file);
+        file.sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                 "INSERT INTO EncounterEffect (ID, TargetID, Condition, Duration) "
+                 "SELECT i, (SELECT ID FROM Table1), 'Dazed', 'until removed' FROM n;"
+                 "PRAGMA journal_mode=WAL");
+        testing_support::ScriptedMessageBoxes boxes;
+        {
+            TForm1 window(nullptr, QString::fromStdString((file.folder() / "Tavrix").string()));
+            window.show();
+            window.turnTracker().readEncounter();
+            EXPECT_FALSE(window.ADOConnection1.keepsLog());
+            EXPECT_EQ(window.turnTracker().encounter().effects.size(), 2000u);
+        }
+        EXPECT_TRUE(boxes.shown.empty());
+        EXPECT_EQ(file.scalar("PRAGMA journal_mode"), "delete");
+    }
+}
+
 // ---------------------------------------------------------------- conditions and keys
 
 class MainWindowConditions : public MainWindow {};
