@@ -33,14 +33,17 @@ std::optional<FileStamp> FileStamp::of(const std::string& path)
     return FileStamp{static_cast<std::uint64_t>(info.st_size), modified};
 }
 
-std::optional<std::uint32_t> changeCounterOf(sqlite3* db)
+bool readFileBytes(sqlite3* db, unsigned char* bytes, int size, std::int64_t offset)
 {
     sqlite3_file* file = nullptr;
-    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
-        !file->pMethods)
-        return std::nullopt;
+    return sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK &&
+           file && file->pMethods && file->pMethods->xRead(file, bytes, size, offset) == SQLITE_OK;
+}
+
+std::optional<std::uint32_t> changeCounterOf(sqlite3* db)
+{
     unsigned char bytes[4];
-    if (file->pMethods->xRead(file, bytes, sizeof bytes, 24) != SQLITE_OK) return std::nullopt;
+    if (!readFileBytes(db, bytes, sizeof bytes, 24)) return std::nullopt;
     return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
            std::uint32_t{bytes[2]} << 8 | std::uint32_t{bytes[3]};
 }

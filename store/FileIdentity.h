@@ -34,12 +34,15 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 
+// Reads bytes of the open file from the disk through the engine's own handle on it, never
+// another descriptor: closing one would drop the locks the engine holds (the system ties them
+// to the process), so it can be read inside a transaction too. False when it cannot be read.
+bool readFileBytes(sqlite3* db, unsigned char* bytes, int size, std::int64_t offset);
+
 // The party file's change counter, which the engine raises with every commit made under a
 // rollback journal and never lowers: a file whose counter went down is an older copy put in
-// its place (a backup restored with cp onto the file itself). It is read from the disk through
-// the engine's own handle on the open file, never another descriptor: closing one would drop
-// the locks the engine holds (the system ties them to the process), so it can be read inside
-// a transaction too. Nothing when it cannot be read.
+// its place (a backup restored with cp onto the file itself). Read by readFileBytes; nothing
+// when it cannot be read.
 std::optional<std::uint32_t> changeCounterOf(sqlite3* db);
 
 // True when whoever runs the program may not write the file or folder now, as the file system

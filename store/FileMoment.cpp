@@ -1,7 +1,5 @@
 #include "store/FileMoment.h"
 
-#include <sqlite3.h>
-
 namespace store {
 
 namespace {
@@ -13,15 +11,8 @@ constexpr std::size_t writeVersion = 18, readVersion = 19;
 
 std::optional<FileMoment> FileMoment::of(sqlite3* db, const std::string& path)
 {
-    // Read through the engine's own handle on the file, as the change counter is (see
-    // changeCounterOf): another descriptor closed would drop the engine's locks.
-    sqlite3_file* file = nullptr;
-    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
-        !file->pMethods)
-        return std::nullopt;
     FileMoment moment;
-    if (file->pMethods->xRead(file, moment.header.data(), static_cast<int>(moment.header.size()),
-                              0) != SQLITE_OK)
+    if (!readFileBytes(db, moment.header.data(), static_cast<int>(moment.header.size()), 0))
         return std::nullopt;
     if (moment.header[writeVersion] != 1 || moment.header[readVersion] != 1) return std::nullopt;
     const auto identity = FileIdentity::of(path);
