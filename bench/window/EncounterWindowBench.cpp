@@ -137,6 +137,9 @@ BENCHMARK(Window_NextTurnToRepaint)
 void Window_StartUpWithFight(benchmark::State& state)
 {
     const auto withFight = party(true), without = party(false);
+    // The process's first window pays for what the toolkit sets up once (the style, the fonts):
+    // neither start below is charged with it.
+    TForm1(nullptr, executableIn(*without)).grab();
     double with = 0, bare = 0, read = 0;
     std::size_t effects = 0;
     for (auto _ : state) {
