@@ -5,59 +5,34 @@
 #include "store/Error.h"
 #include "store/TablesReadApart.h"
 
-#include <system_error>
-
 namespace actions {
 
 KeptEncounter::KeptEncounter(store::Connection& connection) : connection_(connection) {}
 
-KeptEncounter::~KeptEncounter()
-{
-    stopAhead_ = true;
-    if (ahead_.valid()) ahead_.wait();
-}
+KeptEncounter::~KeptEncounter() = default;
 
 void KeptEncounter::readAhead()
 {
-    if (ahead_.valid() || !connection_.connected() || connection_.keepsLog()) return;
-    stopAhead_ = false;
-    try {
-        ahead_ =
-            std::async(std::launch::async, &KeptEncounter::readApart, connection_.databasePath(),
-                       std::cref(stopAhead_), connection_.timeLimit());
-    }
-    catch (const std::system_error&) {
-        // No thread to be had: read() reads it all itself.
-    }
+    if (ahead_ || !connection_.connected() || connection_.keepsLog()) return;
+    ahead_ =
+        std::make_unique<EncounterReading>(connection_.databasePath(), connection_.timeLimit());
 }
 
-std::optional<KeptEncounter::ReadAhead> KeptEncounter::readApart(const std::string& path,
-                                                                 const std::atomic<bool>& stop,
-                                                                 std::chrono::milliseconds limit)
+void KeptEncounter::readAhead(std::unique_ptr<EncounterReading> reading)
 {
-    try {
-        ReadAhead ahead;
-        const auto moment = store::readTablesApart(path, ahead.tables.all(), stop, limit);
-        if (!moment) return std::nullopt;
-        ahead.moment = *moment;
-        ahead.encounter = encounterOf(ahead.tables);
-        return ahead;
-    }
-    catch (...) {
-        // Whatever went wrong here, read() meets again on the program's connection and says.
-        return std::nullopt;
-    }
+    if (!ahead_) ahead_ = std::move(reading);
 }
 
-std::optional<KeptEncounter::ReadAhead> KeptEncounter::takeReadAhead()
+std::optional<EncounterReading::Read> KeptEncounter::takeReadAhead()
 {
-    if (!ahead_.valid()) return std::nullopt;
-    return ahead_.get();
+    if (!ahead_) return std::nullopt;
+    const std::unique_ptr<EncounterReading> reading = std::move(ahead_);
+    return reading->take();
 }
 
 const Encounter& KeptEncounter::read()
 {
-    std::optional<ReadAhead> ahead = takeReadAhead();
+    std::optional<EncounterReading::Read> ahead = takeReadAhead();
     if (ahead && store::standsAt(connection_, ahead->moment)) {
         tables_ = std::move(ahead->tables);
         encounter_ = std::move(ahead->encounter);

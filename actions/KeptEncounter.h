@@ -1,11 +1,10 @@
 #pragma once
 
 #include "actions/Encounter.h"
+#include "actions/EncounterReading.h"
 #include "actions/EncounterRows.h"
-#include "store/FileMoment.h"
 
-#include <atomic>
-#include <future>
+#include <memory>
 #include <optional>
 
 namespace store {
@@ -42,8 +41,11 @@ public:
     // read() takes what was read if the connection finds the file exactly as it was then, and
     // otherwise reads it itself; either way it gives what a read of its own would give, errors
     // included. Nothing is read ahead of a file kept under a write-ahead log (another program
-    // holds it so), or before the connection opens the file: it must first find it alone.
+    // holds it so).
     void readAhead();
+    // Takes as its reading ahead one started before the connection opened the file, unless one
+    // is under way already.
+    void readAhead(std::unique_ptr<EncounterReading> reading);
 
     // Whether the file keeps the encounter: it had the tables at the last read.
     bool kept() const { return kept_; }
@@ -69,25 +71,15 @@ public:
     void write(Encounter next);
 
 private:
-    // The encounter as read ahead, and the moment of the file it was read at.
-    struct ReadAhead {
-        EncounterTables tables;
-        Encounter encounter;
-        store::FileMoment moment;
-    };
-    static std::optional<ReadAhead> readApart(const std::string& path,
-                                              const std::atomic<bool>& stop,
-                                              std::chrono::milliseconds limit);
     // Takes what was read ahead, waiting for it; nothing when none was started or it failed.
-    std::optional<ReadAhead> takeReadAhead();
+    std::optional<EncounterReading::Read> takeReadAhead();
 
     store::Connection& connection_;
     EncounterTables tables_;
     Encounter encounter_;
     mutable std::optional<EffectsByTarget> effectsOn_; // gone with every change of encounter_
     bool kept_ = false;
-    std::atomic<bool> stopAhead_{false};
-    std::future<std::optional<ReadAhead>> ahead_;
+    std::unique_ptr<EncounterReading> ahead_;
 };
 
 } // namespace actions

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -87,6 +88,11 @@ public:
     // Starts reading it on a thread of its own once the connection has opened the file, so that
     // readEncounter() finds it read.
     void readEncounterAhead() { kept_.readAhead(); }
+    // Takes as that reading one started before the connection opened the file.
+    void readEncounterAhead(std::unique_ptr<actions::EncounterReading> reading)
+    {
+        kept_.readAhead(std::move(reading));
+    }
     // After an undo or a redo, once the roster is read again: the encounter the step left or
     // found follows.
     void historyMoved();

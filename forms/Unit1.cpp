@@ -1,6 +1,7 @@
 #include "forms/Unit1.h"
 
 #include "actions/Counters.h"
+#include "actions/EncounterReading.h"
 #include "actions/GroupActions.h"
 #include "actions/Health.h"
 #include "actions/HitPoints.h"
@@ -18,6 +19,7 @@
 #include "forms/Unit4.h"
 #include "forms/Unit5.h"
 #include "store/ConnectionString.h"
+#include "store/Error.h"
 #include "store/WholeNumber.h"
 #include "ui/ArrowButton.h"
 #include "ui/DBCheckBox.h"
@@ -184,6 +186,15 @@ TForm1::TForm1(QWidget* parent, std::string executableFileName)
                                                      : std::move(executableFileName)),
       ui_(std::make_unique<Ui::TForm1>())
 {
+    // The fight the file keeps is read on a thread of its own from the first moment, beside
+    // the window's building, where that holds nothing of the file's opening up.
+    try {
+        encounterReading_ =
+            actions::EncounterReading::beforeOpen(partyFilePath(), party.connection.timeLimit());
+    }
+    catch (const store::Error&) {
+        // No party file to be named: the opening says so.
+    }
     ui_->setupUi(this);
     designSize_ = size();
     move(firstLeft, firstTop);
@@ -313,17 +324,22 @@ void TForm1::setUpGrid()
 
 // ---------------------------------------------------------------- start-up
 
+std::string TForm1::partyFilePath() const
+{
+    // The file name in the system's own bytes, so that a folder whose name is not valid UTF-8
+    // names that folder's party file.
+    return store::partyFileOf(store::connectionStringFor(executableFileName_));
+}
+
 void TForm1::FormCreate()
 {
     SurgeBonus = 0;
     ADOConnection1.close();
     ui::HintTiming::apply(100, 20000);
-    // The file name in the system's own bytes, so that a folder whose name is not valid UTF-8
-    // names that folder's party file.
-    ADOConnection1.open(store::partyFileOf(store::connectionStringFor(executableFileName_)));
-    // Once the file is open (a step a crash left half-written taken back, a log of an older
-    // version left for the rollback journal, both of which need the file to the connection
-    // alone), the fight it keeps is read beside the roster and the window's first paint.
+    ADOConnection1.open(partyFilePath());
+    // A file that needed the connection alone at its opening (a step a crash left half-written
+    // taken back, a log of an older version left for the rollback journal) has its fight read
+    // beside the roster and the window's first paint once it is open.
     turnTracker_->readEncounterAhead();
     party.history.attach();
     ADOTable1.setActive(true);

@@ -18,6 +18,9 @@ class QLineEdit;
 class QMenu;
 class QRect;
 
+namespace actions {
+class EncounterReading;
+}
 namespace Ui {
 class TForm1;
 }
@@ -171,6 +174,8 @@ private:
     void showLogQuietly(); // without taking the focus from the window the master works in
     forms::EncounterLog* newEncounterLog();
     void setUpTurns();
+    // The party file the connection opens: beside the program.
+    std::string partyFilePath() const;
     // The kept encounter is read at the first need of it, or just after the window is first
     // painted: a long fight must not delay the window.
     void readEncounterFirst();
@@ -193,4 +198,6 @@ private:
     // datasets they follow.
     std::unique_ptr<forms::Roster> roster_;
     std::unique_ptr<forms::TurnTracker> turnTracker_;
+    // The fight the file keeps, read from the window's start until the turn tracker takes it.
+    std::unique_ptr<actions::EncounterReading> encounterReading_;
 };

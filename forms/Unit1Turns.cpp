@@ -17,6 +17,7 @@ void TForm1::setUpTurns()
     roster_ = std::make_unique<forms::Roster>(ADOTable1);
     turnTracker_ = std::make_unique<forms::TurnTracker>(DataSource1, *roster_, party.history,
                                                         party.connection);
+    turnTracker_->readEncounterAhead(std::move(encounterReading_));
     turnTracker_->setReadAgain([this] { party.readAgain(); });
     // A player's saves are asked for once the turn step that made them due is done.
     connect(

@@ -7,6 +7,9 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace store {
@@ -76,6 +79,22 @@ std::optional<FileMoment> readTablesApart(const std::string& path,
     for (std::size_t t = 0; t < tables.size(); ++t)
         tables[t]->rows_ = std::move(read[t]);
     return moment;
+}
+
+bool readsApartBeforeOpen(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    char header[20] = {};
+    if (!in.read(header, sizeof header)) return false;
+    // The engine's mark of a database, and the versions that say it writes and reads it under a
+    // rollback journal (a write-ahead log makes them 2).
+    static const char database[] = "SQLite format 3";
+    if (std::memcmp(header, database, sizeof database) != 0 || header[18] != 1 || header[19] != 1)
+        return false;
+    std::error_code ec;
+    for (const char* beside : {"-wal", "-journal"})
+        if (std::filesystem::exists(path + beside, ec) || ec) return false;
+    return true;
 }
 
 bool standsAt(Connection& connection, const FileMoment& moment)

@@ -27,6 +27,13 @@ std::optional<FileMoment> readTablesApart(const std::string& path,
                                           const std::atomic<bool>& stop,
                                           std::chrono::milliseconds limit);
 
+// Whether a reader of its own may read the file at the path now, before a connection of the
+// program opens it, without holding that opening up: the file is a database kept under a
+// rollback journal, with neither a write-ahead log nor a journal beside it. The opening needs
+// the file to itself to leave a log (the program keeps a rollback journal) or to take back a
+// step a crash left half-written in a journal.
+bool readsApartBeforeOpen(const std::string& path);
+
 // Whether the connection's file stands at the moment now, outside a transaction of its own (in
 // one, what it reads may be what it has not committed).
 bool standsAt(Connection& connection, const FileMoment& moment);

@@ -2,6 +2,7 @@
 // never over another program's change, and nothing of it on a file without its tables.
 #include "actions/KeptEncounter.h"
 
+#include "actions/EncounterReading.h"
 #include "store/EncounterSchema.h"
 #include "store/HistoryStep.h"
 #include "store/PartyStore.h"
@@ -24,6 +25,7 @@ using actions::DeathSaves;
 using actions::Duration;
 using actions::Effect;
 using actions::Encounter;
+using actions::EncounterReading;
 using actions::FollowUp;
 using actions::KeptEncounter;
 using actions::OngoingDamage;
@@ -378,9 +380,10 @@ TEST_F(KeptEncounterTest, AnotherProgramsChangeToARowTheStepWritesRefusesTheWhol
     }
 }
 
-// The fight read on a thread of its own while the program starts is the fight a read of its
-// own gives, rows held for the next step included; another program's change before or after
-// the reading began is in what the read gives.
+// The fight read on a thread of its own while the program starts, begun before the program's
+// connection opened the file or once it had, is the fight a read of its own gives, rows held
+// for the next step included; another program's change before or after the reading began is
+// in what the read gives.
 TEST_F(KeptEncounterTest, AReadAheadGivesWhatAReadOfItsOwnGives)
 {
     const Encounter fight = stateOf(states[std::size(states) - 1]);
@@ -396,33 +399,45 @@ TEST_F(KeptEncounterTest, AReadAheadGivesWhatAReadOfItsOwnGives)
         {"the round moved on", "UPDATE Encounter SET Round = 6",
          [](Encounter& e) { e.position.round = 6; }},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.label);
-        step(fight);
-        store::PartyStore other;
-        file.open(other);
-        KeptEncounter ahead(other.connection);
-        ahead.readAhead();
-        file.sql(c.otherProgram);
-        Encounter wanted = fight;
-        c.theirs(wanted);
-        EXPECT_EQ(ahead.read(), wanted);
-        EXPECT_TRUE(ahead.kept());
+    for (const auto& c : cases)
+        for (const bool beforeOpen : {false, true}) {
+            SCOPED_TRACE(c.label);
+            SCOPED_TRACE(beforeOpen ? "begun before the file was opened"
+                                    : "begun once it was open");
+            step(fight);
+            store::PartyStore other;
+            KeptEncounter ahead(other.connection);
+            if (beforeOpen) {
+                auto reading = EncounterReading::beforeOpen(file.path(), std::chrono::minutes(1));
+                ASSERT_TRUE(reading);
+                ahead.readAhead(std::move(reading));
+                file.sql(c.otherProgram);
+                file.open(other);
+            }
+            else {
+                file.open(other);
+                ahead.readAhead();
+                file.sql(c.otherProgram);
+            }
+            Encounter wanted = fight;
+            c.theirs(wanted);
+            EXPECT_EQ(ahead.read(), wanted);
+            EXPECT_TRUE(ahead.kept());
 
-        // What it holds as read is what the file holds: its step goes ahead, and another
-        // program's change to a row it writes is refused.
-        Encounter next = wanted;
-        next.effects[1].saveDue = !next.effects[1].saveDue;
-        ahead.write(next);
-        EXPECT_EQ(readAnew(), next);
-        file.sql("UPDATE EncounterEffect SET SaveBonus = 3 WHERE ID = 1");
-        Encounter refused = next;
-        refused.effects[0].saveDue = !refused.effects[0].saveDue;
-        EXPECT_EQ(errorOf([&] { ahead.write(refused); }),
-                  "An effect of the encounter was changed by another program since it was "
-                  "read, so nothing of this step was saved");
-        kept.read();
-    }
+            // What it holds as read is what the file holds: its step goes ahead, and another
+            // program's change to a row it writes is refused.
+            Encounter next = wanted;
+            next.effects[1].saveDue = !next.effects[1].saveDue;
+            ahead.write(next);
+            EXPECT_EQ(readAnew(), next);
+            file.sql("UPDATE EncounterEffect SET SaveBonus = 3 WHERE ID = 1");
+            Encounter refused = next;
+            refused.effects[0].saveDue = !refused.effects[0].saveDue;
+            EXPECT_EQ(errorOf([&] { ahead.write(refused); }),
+                      "An effect of the encounter was changed by another program since it was "
+                      "read, so nothing of this step was saved");
+            kept.read();
+        }
 }
 
 // A reading ahead that is never taken ends with the encounter, and leaves nothing open on the

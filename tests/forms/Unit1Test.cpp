@@ -3,6 +3,7 @@
 #include "forms/ConditionHints.h"
 
 #include "tests/forms/MainWindowFixture.h"
+#include "tests/support/CrashedStep.h"
 #include "tests/support/PartyBuilder.h"
 #include "ui/ArrowButton.h"
 #include "ui/DBCheckBox.h"
@@ -14,6 +15,8 @@
 #include <QMenu>
 #include <QTest>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -294,6 +297,36 @@ TEST(MainWindowStart, AFileUnderALogLeavesItAndItsFightIsReadBeside)
         EXPECT_TRUE(boxes.shown.empty());
         EXPECT_EQ(file.scalar("PRAGMA journal_mode"), "delete");
     }
+}
+
+// A party file a crash left in the middle of a step (its pages part written, the journal of
+// what they held beside it) opens with the step taken back, and the fight it keeps is the
+// fight before the step: nothing of the half-written step is read ahead of the opening.
+TEST(MainWindowStart, AFileACrashLeftMidStepOpensWithTheStepTakenBack)
+{
+    testing_support::PartyFile file;
+    testing_support::PartyBuilder{}.pc("Aldric").writeTo(file);
+    file.sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+             "INSERT INTO EncounterEffect (ID, TargetID, Condition, Duration) "
+             "SELECT i, (SELECT ID FROM Table1), 'Dazed', 'until removed' FROM n");
+    testing_support::leaveStepInterrupted(
+        file.path(), "UPDATE EncounterEffect SET Condition = 'Prone', Text = 'a step cut short'");
+    ASSERT_TRUE(std::filesystem::exists(file.path() + "-journal"));
+    testing_support::ScriptedMessageBoxes boxes;
+    {
+        TForm1 window(nullptr, QString::fromStdString((file.folder() / "Tavrix").string()));
+        window.show();
+        window.turnTracker().readEncounter();
+        const auto& effects = window.turnTracker().encounter().effects;
+        ASSERT_EQ(effects.size(), 2000u);
+        EXPECT_TRUE(std::all_of(effects.begin(), effects.end(), [](const actions::Effect& e) {
+            return e.condition == actions::Condition::Dazed && e.text.empty();
+        }));
+    }
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_FALSE(std::filesystem::exists(file.path() + "-journal"));
+    EXPECT_EQ(file.scalar("SELECT count(*) FROM EncounterEffect WHERE Condition = 'Dazed'"),
+              "2000");
 }
 
 // ---------------------------------------------------------------- conditions and keys

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -132,6 +133,35 @@ TEST_F(TablesReadApart, GivesNothingWhereItCannotReadTheTablesWhole)
     }
     EXPECT_FALSE(
         store::readTablesApart(file.folder().string() + "/missing.mdb", {&notes}, stop, noLimit));
+}
+
+// Read before the program's connection opens the file only where that opening needs nothing of
+// the file to itself: no log to leave, no journal a crash may have left to take back.
+TEST_F(TablesReadApart, ReadsBeforeAnOpeningOnlyWhereItHoldsNothingUp)
+{
+    const struct {
+        const char* label;
+        const char* sql;         // on the file
+        const char* beside;      // a file of that ending put beside it
+        const char* replacement; // the file's whole content put in its place
+        bool reads;
+    } cases[] = {
+        {"a file under a rollback journal", "", nullptr, nullptr, true},
+        {"a file under a write-ahead log", "PRAGMA journal_mode = WAL", nullptr, nullptr, false},
+        {"a journal beside it", "", "-journal", nullptr, false},
+        {"a log beside it", "", "-wal", nullptr, false},
+        {"a text, no database", "", nullptr, "Aldric, 30 hit points\n", false},
+        {"an empty file", "", nullptr, "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const PartyFile other;
+        other.sql(c.sql);
+        if (c.beside) std::ofstream(other.path() + c.beside) << "left by a crash";
+        if (c.replacement) std::ofstream(other.path(), std::ios::trunc) << c.replacement;
+        EXPECT_EQ(store::readsApartBeforeOpen(other.path()), c.reads);
+    }
+    EXPECT_FALSE(store::readsApartBeforeOpen(file.folder().string() + "/missing.mdb"));
 }
 
 } // namespace
