@@ -1,5 +1,6 @@
 #include "store/Connection.h"
 
+#include "store/DatabaseFile.h"
 #include "store/EngineMessage.h"
 #include "store/Error.h"
 #include "store/Names.h"
@@ -95,6 +96,9 @@ void Connection::open(std::string path)
         throw Error(formatMessage("Could not find file '%s'.", {path}));
     if (std::filesystem::is_directory(status))
         throw Error(formatMessage("Could not open '%s': it is a folder, not a party file", {path}));
+    if (isPipeOrDevice(path))
+        throw Error(formatMessage("Could not open '%s': it is a pipe or a device, not a party file",
+                                  {path}));
     // An empty file would pass for an empty database; it is no party file.
     if (std::filesystem::is_regular_file(status) && std::filesystem::file_size(path, ec) == 0 &&
         !ec)

@@ -16,6 +16,10 @@ struct DatabaseCloser {
 };
 using DatabaseFile = std::unique_ptr<sqlite3, DatabaseCloser>;
 
+// Whether something stands at the path that is neither a file nor a folder: a pipe, a socket,
+// a device. Opening one could wait without end.
+bool isPipeOrDevice(const std::string& path);
+
 // Opens the file with the engine's flags; raises "Could not open '<path>': <why>", or the
 // failure given, filled with `shown` (the path by default) and why.
 DatabaseFile openDatabaseFile(const std::string& path, int flags,

@@ -83,6 +83,10 @@ std::optional<FileMoment> readTablesApart(const std::string& path,
 
 bool readsApartBeforeOpen(const std::string& path)
 {
+    // Anything but a plain file (a pipe would hold the program until something writes into
+    // it) is left to the opening, which says what it is.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
     std::ifstream in(path, std::ios::binary);
     char header[20] = {};
     if (!in.read(header, sizeof header)) return false;
@@ -91,7 +95,6 @@ bool readsApartBeforeOpen(const std::string& path)
     static const char database[] = "SQLite format 3";
     if (std::memcmp(header, database, sizeof database) != 0 || header[18] != 1 || header[19] != 1)
         return false;
-    std::error_code ec;
     for (const char* beside : {"-wal", "-journal"})
         if (std::filesystem::exists(path + beside, ec) || ec) return false;
     return true;

@@ -6,6 +6,7 @@
 #include "tests/support/PartyFixture.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -129,6 +130,10 @@ TEST(Connection, BadFilesGiveClearErrorsAndStayUnchanged)
             after.assign(std::istreambuf_iterator<char>(in), {});
         EXPECT_EQ(before, after);
     }
+    // A pipe in the file's place is refused, not read: reading it would wait for a writer.
+    ASSERT_EQ(mkfifo((base + "/pipe.mdb").c_str(), 0600), 0);
+    EXPECT_EQ(connectError("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + base + "/pipe.mdb"),
+              "Could not open '" + base + "/pipe.mdb': it is a pipe or a device, not a party file");
     EXPECT_EQ(connectError("Provider=SQLOLEDB;Data Source=" + base + "/x.mdb"),
               "Provider cannot be found. It may not be properly installed");
 }

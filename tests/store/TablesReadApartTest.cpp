@@ -7,6 +7,7 @@
 #include "tests/support/PartyFixture.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <filesystem>
@@ -162,6 +163,11 @@ TEST_F(TablesReadApart, ReadsBeforeAnOpeningOnlyWhereItHoldsNothingUp)
         EXPECT_EQ(store::readsApartBeforeOpen(other.path()), c.reads);
     }
     EXPECT_FALSE(store::readsApartBeforeOpen(file.folder().string() + "/missing.mdb"));
+    EXPECT_FALSE(store::readsApartBeforeOpen(file.folder().string()));
+    // A pipe in the file's place is not opened: that would wait for something to write to it.
+    const std::string pipe = file.folder().string() + "/pipe.mdb";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_FALSE(store::readsApartBeforeOpen(pipe));
 }
 
 } // namespace
