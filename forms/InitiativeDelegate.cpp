@@ -9,7 +9,7 @@ namespace forms {
 InitiativeDelegate::InitiativeDelegate(
     std::function<bool(const QModelIndex&)> editable,
     std::function<void(const QModelIndex&, const QString&)> typed, QObject* parent)
-    : QStyledItemDelegate(parent), editable_(std::move(editable)), typed_(std::move(typed))
+    : LaidOutTextDelegate(parent), editable_(std::move(editable)), typed_(std::move(typed))
 {
 }
 
