@@ -56,12 +56,13 @@ void fill(QTreeWidget& tree)
     lines->setSelected(true);
 }
 
-QImage drawnWith(QStyledItemDelegate* delegate, bool focused)
+// The tree owns its delegate.
+template <class Delegate> QImage drawnWith(bool focused)
 {
     QTreeWidget tree;
     tree.setFont(ui::windowFont());
     tree.resize(260, 260);
-    tree.setItemDelegate(delegate);
+    tree.setItemDelegate(new Delegate(&tree));
     fill(tree);
     tree.show();
     if (focused) {
@@ -75,8 +76,8 @@ TEST(LaidOutTextDelegate, DrawsEveryCellAsTheStyleDoes)
 {
     for (const bool focused : {false, true}) {
         SCOPED_TRACE(focused ? "the tree has the focus" : "another window has it");
-        const QImage styles = drawnWith(new QStyledItemDelegate, focused);
-        const QImage laidOut = drawnWith(new ui::LaidOutTextDelegate, focused);
+        const QImage styles = drawnWith<QStyledItemDelegate>(focused);
+        const QImage laidOut = drawnWith<ui::LaidOutTextDelegate>(focused);
         ASSERT_EQ(styles.size(), laidOut.size());
         EXPECT_TRUE(styles == laidOut);
         // The cells were drawn: the picture is not the tree's ground alone.
@@ -92,17 +93,17 @@ TEST(LaidOutTextDelegate, DrawsEveryCellAsTheStyleDoes)
 // not drawn at another.
 TEST(LaidOutTextDelegate, FollowsTheColumnsWidth)
 {
-    const auto tree = [](QStyledItemDelegate* delegate) {
+    const auto tree = [](auto delegateOf) {
         auto made = std::make_unique<QTreeWidget>();
         made->setFont(ui::windowFont());
         made->resize(460, 200);
-        made->setItemDelegate(delegate);
+        made->setItemDelegate(delegateOf(made.get()));
         fill(*made);
         made->show();
         return made;
     };
-    const auto styles = tree(new QStyledItemDelegate);
-    const auto laidOut = tree(new ui::LaidOutTextDelegate);
+    const auto styles = tree([](QObject* owner) { return new QStyledItemDelegate(owner); });
+    const auto laidOut = tree([](QObject* owner) { return new ui::LaidOutTextDelegate(owner); });
     for (const int width : {170, 40, 400, 90, 170}) {
         SCOPED_TRACE(width);
         styles->setColumnWidth(0, width);
