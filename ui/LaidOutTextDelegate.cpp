@@ -1,7 +1,6 @@
 #include "ui/LaidOutTextDelegate.h"
 
 #include <QApplication>
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QStyle>
 #include <QTextLayout>
@@ -70,9 +69,7 @@ void LaidOutTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->setPen(item.palette.color(
         group, item.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
     painter->setFont(item.font);
-    // A laid-out text puts the font's leading above its line; the style's puts none.
-    painter->drawStaticText(QPointF(room.left(), top - QFontMetricsF(item.font).leading()),
-                            line.text);
+    painter->drawStaticText(QPointF(room.left(), top), line.text);
     painter->restore();
 }
 

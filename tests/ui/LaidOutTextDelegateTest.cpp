@@ -36,6 +36,11 @@ void fill(QTreeWidget& tree)
     QFont bold = ui::windowFont();
     bold.setBold(true);
     current->setFont(0, bold);
+    // A larger type, whose leading is over half a pixel.
+    QTreeWidgetItem* large = add(nullptr, QStringLiteral("Ogre"), QStringLiteral("70/90"));
+    QFont largeType = ui::windowFont();
+    largeType.setPixelSize(17);
+    large->setFont(0, largeType);
     QTreeWidgetItem* down = add(nullptr, QStringLiteral("Cale – down"), QStringLiteral("0/25"));
     for (int column : {0, 1}) {
         down->setBackground(column, Qt::cyan);
