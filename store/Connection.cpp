@@ -1,8 +1,8 @@
 #include "store/Connection.h"
 
-#include "store/DatabaseFile.h"
 #include "store/EngineMessage.h"
 #include "store/Error.h"
+#include "store/FileHeader.h"
 #include "store/Names.h"
 #include "store/Query.h"
 
@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <utility>
 
 namespace store {
@@ -42,14 +41,6 @@ std::string folderOf(const std::string& path)
     const std::filesystem::path file = std::filesystem::canonical(path, ec);
     const std::string folder = (ec ? std::filesystem::path(path) : file).parent_path().string();
     return folder.empty() ? "." : folder;
-}
-
-// A file made by an earlier version may still be in write-ahead-log mode: its header says so.
-bool keepsWriteAheadLog(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    char header[20] = {};
-    return in.read(header, sizeof header) && header[18] == 2 && header[19] == 2;
 }
 
 std::uintmax_t sizeOf(const std::string& path)
@@ -96,12 +87,12 @@ void Connection::open(std::string path)
         throw Error(formatMessage("Could not find file '%s'.", {path}));
     if (std::filesystem::is_directory(status))
         throw Error(formatMessage("Could not open '%s': it is a folder, not a party file", {path}));
-    if (isPipeOrDevice(path))
+    // The engine would wait on a pipe for something to write into it, and the program with it.
+    if (!std::filesystem::is_regular_file(status))
         throw Error(formatMessage("Could not open '%s': it is a pipe or a device, not a party file",
                                   {path}));
     // An empty file would pass for an empty database; it is no party file.
-    if (std::filesystem::is_regular_file(status) && std::filesystem::file_size(path, ec) == 0 &&
-        !ec)
+    if (std::filesystem::file_size(path, ec) == 0 && !ec)
         throw Error(
             formatMessage("Could not open '%s': the file is empty, not a party file", {path}));
 
@@ -113,7 +104,8 @@ void Connection::open(std::string path)
     // and is read as it stands; a log left without its index holds changes that cannot be read
     // from here, and the party is not shown without them.
     bool asItStands = false;
-    if (!writable && keepsWriteAheadLog(path) && !std::filesystem::exists(path + "-shm", ec)) {
+    if (!writable && journalKindAt(path) == JournalKind::WriteAheadLog &&
+        !std::filesystem::exists(path + "-shm", ec)) {
         if (sizeOf(path + "-wal") > 0)
             throw Error(formatMessage(
                 "Could not open '%s': its latest changes are kept in '%s' beside it, which can "

@@ -3,13 +3,12 @@
 #include "store/Connection.h"
 #include "store/DatabaseFile.h"
 #include "store/Error.h"
+#include "store/FileHeader.h"
 #include "store/Query.h"
 
 #include <sqlite3.h>
 
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 namespace store {
@@ -87,14 +86,7 @@ bool readsApartBeforeOpen(const std::string& path)
     // it) is left to the opening, which says what it is.
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return false;
-    std::ifstream in(path, std::ios::binary);
-    char header[20] = {};
-    if (!in.read(header, sizeof header)) return false;
-    // The engine's mark of a database, and the versions that say it writes and reads it under a
-    // rollback journal (a write-ahead log makes them 2).
-    static const char database[] = "SQLite format 3";
-    if (std::memcmp(header, database, sizeof database) != 0 || header[18] != 1 || header[19] != 1)
-        return false;
+    if (journalKindAt(path) != JournalKind::RollbackJournal) return false;
     for (const char* beside : {"-wal", "-journal"})
         if (std::filesystem::exists(path + beside, ec) || ec) return false;
     return true;
