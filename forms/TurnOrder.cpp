@@ -175,6 +175,10 @@ TurnOrder::TurnOrder(Roster& roster, TurnTracker& tracker, QWidget* owner)
                 ui::guarded([this, h = c.handler](bool) { (this->*h)(); }));
 
     QTreeWidget* tree = ui_->OrderTree;
+    // Every kind of row is one line of the window's type, bold or not: the tree takes the first
+    // row's height for all, rather than measuring each row it lays out or paints (a long
+    // fight's turn lays out thousands).
+    tree->setUniformRowHeights(true);
     // The numbers' columns as wide as their headings or their widest numbers; the names and
     // effects take the rest.
     QHeaderView* header = tree->header();

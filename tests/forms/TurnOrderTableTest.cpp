@@ -22,6 +22,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <algorithm>
 #include <optional>
@@ -262,6 +263,37 @@ TEST_F(TurnOrderTable, ShowsEachCharactersNumbersAndEffectsWithTheDelayingAndThe
         EXPECT_GE(b->width(), b->sizeHint().width()); // no caption cut
     }
     saveShot(turns, "turn-order-fight-least.png");
+}
+
+// The tree takes the first row's height for every row (a long fight's turn would otherwise
+// measure each row it lays out or paints): that holds only while each kind of row, measured on
+// its own, is as high as the first, the bold ones (the current turn, the sections) included.
+TEST_F(TurnOrderTable, EveryKindOfRowIsAsHighAsTheFirst)
+{
+    writeFight();
+    forms::TurnOrder* turns = openWindow();
+    window->turnTracker().setGrouping(true);
+    QTest::mouseClick(turns->NextButton(), Qt::LeftButton);
+    QTreeWidget* tree = turns->OrderTree();
+    ASSERT_TRUE(tree->uniformRowHeights());
+    const QScopeGuard uniform([tree] { tree->setUniformRowHeights(true); });
+    tree->setUniformRowHeights(false);
+    const int first = tree->visualItemRect(tree->topLevelItem(0)).height();
+    EXPECT_GT(first, 0);
+    std::vector<Kind> kinds;
+    bool currentShown = false;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        const QTreeWidgetItem* item = *it;
+        SCOPED_TRACE(item->text(0).toStdString());
+        EXPECT_EQ(tree->visualItemRect(item).height(), first);
+        kinds.push_back(kind(item));
+        currentShown = currentShown || (item->font(0).bold() && kind(item) != Kind::Section);
+    }
+    // The fight shows every kind of row and the current turn in bold, so that each was measured.
+    for (const Kind k :
+         {Kind::Character, Kind::Batch, Kind::Section, Kind::Note, Kind::Effect, Kind::Power})
+        EXPECT_NE(std::find(kinds.begin(), kinds.end(), k), kinds.end());
+    EXPECT_TRUE(currentShown);
 }
 
 // The changes of one record (damage, a heal) rewrite its row alone; the others stay the items
