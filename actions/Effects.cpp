@@ -78,17 +78,27 @@ EffectsChange forget(Encounter& encounter, ConditionBoxes& boxes, const Characte
 std::vector<Effect> endEffects(Encounter& encounter, ConditionBoxes& boxes,
                                const std::function<bool(const Effect&)>& ends)
 {
+    // In place, in their order: most turns of a long fight end none of its thousands of effects.
     std::vector<Effect> ended;
-    std::vector<Effect> kept;
-    kept.reserve(encounter.effects.size());
-    for (Effect& effect : encounter.effects)
-        (ends(effect) ? ended : kept).push_back(std::move(effect));
-    encounter.effects = std::move(kept);
-    if (ended.empty()) return ended;
-    // The conditions still held, looked up once: a new fight may end thousands of effects.
-    std::set<std::pair<std::int64_t, Condition>> held;
+    auto kept = encounter.effects.begin();
+    for (Effect& effect : encounter.effects) {
+        if (ends(effect)) {
+            ended.push_back(std::move(effect));
+            continue;
+        }
+        if (&*kept != &effect) *kept = std::move(effect);
+        ++kept;
+    }
+    encounter.effects.erase(kept, encounter.effects.end());
+    // The boxes the ended effects ticked, and of those the ones another effect still holds.
+    std::set<std::pair<std::int64_t, Condition>> released, held;
+    for (const Effect& effect : ended)
+        if (effect.condition && !effect.keepsBox)
+            released.emplace(effect.target, *effect.condition);
+    if (released.empty()) return ended;
     for (const Effect& effect : encounter.effects)
-        if (effect.condition) held.emplace(effect.target, *effect.condition);
+        if (effect.condition && released.count({effect.target, *effect.condition}))
+            held.emplace(effect.target, *effect.condition);
     for (const Effect& effect : ended)
         if (effect.condition && !effect.keepsBox && !held.count({effect.target, *effect.condition}))
             boxes.set(effect.target, *effect.condition, false);

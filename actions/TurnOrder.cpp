@@ -4,7 +4,6 @@
 #include <map>
 #include <numeric>
 #include <string_view>
-#include <unordered_set>
 
 namespace actions {
 
@@ -100,26 +99,35 @@ void TurnOrder::followChange(const std::vector<std::int64_t>& before,
                              const std::vector<std::int64_t>& currentTurnBefore)
 {
     if (!begun_) return;
-    std::unordered_set<std::int64_t> present;
-    present.reserve(roster_.size());
+    // Sorted lists rather than hash sets: a thousand characters are looked up at every turn.
+    const auto sorted = [](std::vector<std::int64_t> ids) {
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    std::vector<std::int64_t> ids;
+    ids.reserve(roster_.size());
     for (const Combatant& c : roster_)
-        present.insert(c.id);
+        ids.push_back(c.id);
+    const std::vector<std::int64_t> present = sorted(std::move(ids));
+    const auto isPresent = [&present](std::int64_t id) {
+        return std::binary_search(present.begin(), present.end(), id);
+    };
     // A character whose delete was undone takes back the turn it had passed on, while that turn
     // still runs.
-    if (passed_ && present.count(passed_->from) && currentId_ == passed_->to) {
+    if (passed_ && isPresent(passed_->from) && currentId_ == passed_->to) {
         round_ = passed_->round;
         acted_ = passed_->acted;
         currentId_ = passed_->from;
         passed_.reset();
     }
-    if (currentId_ && present.count(*currentId_)) {
+    if (currentId_ && isPresent(*currentId_)) {
         // Newcomers placed up to the current turn have missed this round: they act in the next.
-        const std::unordered_set<std::int64_t> known(before.begin(), before.end());
+        const std::vector<std::int64_t> known = sorted(before);
         mark();
         const std::size_t place = currentPlace().value_or(0);
         for (std::size_t t = 0; t <= place && t < turns_.size(); ++t)
             for (const std::int64_t id : turns_[t].ids)
-                if (!known.count(id)) insertSorted(acted_, id);
+                if (!std::binary_search(known.begin(), known.end(), id)) insertSorted(acted_, id);
         return;
     }
     if (turns_.empty()) {
@@ -135,7 +143,7 @@ void TurnOrder::followChange(const std::vector<std::int64_t>& before,
     // The current character left: the rest of its batch keeps the turn; otherwise it passes
     // to the next in the round.
     for (const std::int64_t id : currentTurnBefore)
-        if (present.count(id)) {
+        if (isPresent(id)) {
             currentId_ = id;
             return;
         }
