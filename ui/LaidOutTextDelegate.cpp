@@ -47,15 +47,13 @@ void LaidOutTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     if (!plainLine(item)) return QStyledItemDelegate::paint(painter, option, index);
     const QWidget* widget = item.widget;
     const QStyle* style = widget ? widget->style() : QApplication::style();
-    const QRect cell = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget);
-    const QString text = std::exchange(item.text, QString());
     // The ground, the selection and the focus as the style draws them; the text after.
+    const QString text = std::exchange(item.text, QString());
     style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
     if (text.isEmpty()) return;
-
-    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-    const QRect room = cell.adjusted(margin, 0, -margin, 0);
-    const Line& line = lineOf(text, item.font, room.width(), item.textElideMode);
+    item.text = text;
+    const Line& line = lineOf(item, style);
+    const QRect room = line.room.translated(item.rect.topLeft());
     QPalette::ColorGroup group =
         item.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
     if (group == QPalette::Normal && !(item.state & QStyle::State_Active))
@@ -73,29 +71,38 @@ void LaidOutTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->restore();
 }
 
-const LaidOutTextDelegate::Line& LaidOutTextDelegate::lineOf(const QString& text, const QFont& font,
-                                                             int width,
-                                                             Qt::TextElideMode elide) const
+const LaidOutTextDelegate::Line& LaidOutTextDelegate::lineOf(const QStyleOptionViewItem& item,
+                                                             const QStyle* style) const
 {
-    auto& ofFont = lines_[font];
-    const auto key = std::pair(width * 4 + static_cast<int>(elide), text);
+    const QString& text = item.text;
+    auto& ofFont = lines_[item.font];
+    const Key key{{(static_cast<qint64>(item.rect.width()) << 32) | item.rect.height(),
+                   static_cast<int>(item.displayAlignment) * 8 + item.textElideMode * 2 +
+                       (item.showDecorationSelected ? 1 : 0)},
+                  text};
     if (const auto kept = ofFont.constFind(key); kept != ofFont.constEnd()) return *kept;
     if (kept_ >= keptTexts) {
         lines_.clear();
         kept_ = 0;
-        return lineOf(text, font, width, elide);
+        return lineOf(item, style);
     }
-    QTextLayout whole(text, font);
+    const QWidget* widget = item.widget;
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    Line line;
+    line.room = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget)
+                    .adjusted(margin, 0, -margin, 0)
+                    .translated(-item.rect.topLeft());
+    const int width = line.room.width();
+    QTextLayout whole(text, item.font);
     QString shown = text;
     if (laidOut(whole, width).naturalTextWidth() > width)
-        shown = QFontMetrics(font).elidedText(text, elide, width);
-    QTextLayout drawn(shown, font);
-    Line line;
+        shown = QFontMetrics(item.font).elidedText(text, item.textElideMode, width);
+    QTextLayout drawn(shown, item.font);
     line.height = static_cast<int>(laidOut(drawn, width).height());
     line.text.setText(shown);
     line.text.setTextFormat(Qt::PlainText);
     line.text.setPerformanceHint(QStaticText::AggressiveCaching);
-    line.text.prepare(QTransform(), font);
+    line.text.prepare(QTransform(), item.font);
     ++kept_;
     return *ofFont.insert(key, line);
 }

@@ -8,6 +8,7 @@
 
 #include <QFont>
 #include <QHash>
+#include <QRect>
 #include <QStaticText>
 #include <QString>
 #include <QStyledItemDelegate>
@@ -24,16 +25,20 @@ public:
                const QModelIndex& index) const override;
 
 private:
-    // A text as drawn in a room of a width: cut to it with an ellipsis where it is wider, laid
-    // out, and the height of its line, by which the style centres it.
+    // A text as drawn in its cell: where the style puts it (from the cell's top left, less the
+    // focus frame's margins), cut to that room with an ellipsis where it is wider, laid out, and
+    // the height of its line, by which the style centres it.
     struct Line {
+        QRect room;
         QStaticText text;
         int height = 0;
     };
-    const Line& lineOf(const QString& text, const QFont& font, int width,
-                       Qt::TextElideMode elide) const;
+    // The line of the item's text, kept for its font, text, cell size and layout options: the
+    // style places a text by measuring it, which for a long one costs more than drawing it.
+    const Line& lineOf(const QStyleOptionViewItem& item, const QStyle* style) const;
 
-    mutable QHash<QFont, QHash<std::pair<int, QString>, Line>> lines_;
+    using Key = std::pair<std::pair<qint64, int>, QString>; // cell size, options; text
+    mutable QHash<QFont, QHash<Key, Line>> lines_;
     mutable qsizetype kept_ = 0;
 };
 
