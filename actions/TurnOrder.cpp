@@ -30,6 +30,11 @@ void insertSorted(std::vector<std::int64_t>& ids, std::int64_t id)
 
 void TurnOrder::update(std::vector<Combatant> roster)
 {
+    // The roster it was built from, as most steps leave it: the turns stand as they are.
+    if (roster == roster_ && settled()) {
+        mark();
+        return;
+    }
     std::vector<std::int64_t> before;
     for (const Turn& turn : turns_)
         before.insert(before.end(), turn.ids.begin(), turn.ids.end());
@@ -152,6 +157,16 @@ void TurnOrder::followChange(const std::vector<std::int64_t>& before,
     if (!nextInRound()) nextRound();
     passing.to = *currentId_;
     passed_ = std::move(passing);
+}
+
+bool TurnOrder::settled() const
+{
+    if (!begun_) return true;
+    const auto present = [this](std::int64_t id) {
+        return std::any_of(roster_.begin(), roster_.end(),
+                           [id](const Combatant& c) { return c.id == id; });
+    };
+    return currentId_ && present(*currentId_) && !(passed_ && present(passed_->from));
 }
 
 void TurnOrder::mark()

@@ -93,6 +93,9 @@ private:
     bool nextInRound(); // the first turn in order whose characters have not all acted
     void nextRound();
     bool hasActed(std::int64_t id) const;
+    // Whether a change of the roster would find nothing to hand on: no turn taken yet, or the
+    // current character present and no turn passed on by one who is back.
+    bool settled() const;
     // After the roster changed: the round's newcomers, a character come back, a current one gone.
     void followChange(const std::vector<std::int64_t>& before,
                       const std::vector<std::int64_t>& currentTurnBefore);
