@@ -482,3 +482,33 @@ TEST(TurnOrder, RecordsAreReadAsTheRosterPresentsThem)
 }
 
 } // namespace
+
+// The roster given again as it stands (the turn tracker does after every step) changes nothing,
+// unless a position put back names a turn passed on by a character who is back: that one takes
+// it back then, as when it returned.
+TEST(TurnOrder, TheSameRosterAgainHandsOnOnlyATurnPassedOnByOneWhoIsBack)
+{
+    Encounter e({{"Aria", "12"}, {"Borin", "18"}, {"Cale", "3"}});
+    e.order.next();
+    e.order.next();
+    const std::string aria = std::to_string(e.idOf("Aria"));
+    e.refresh();
+    EXPECT_EQ(e.where(), "1: Aria");
+    e.changeFile("DELETE FROM Table1 WHERE Name = 'Aria'");
+    EXPECT_EQ(e.where(), "1: Cale");
+    const TurnOrder::Position passed = e.order.position();
+    e.refresh();
+    EXPECT_EQ(e.where(), "1: Cale");
+    e.changeFile("INSERT INTO Table1 (ID, Name, Initiative, PC) VALUES (" + aria +
+                 ", 'Aria', 12, 1)");
+    EXPECT_EQ(e.where(), "1: Aria");
+    // Put back where Cale had Aria's turn, Aria present: the same roster again gives it back.
+    e.order.restore(passed);
+    EXPECT_EQ(e.where(), "1: Cale");
+    e.refresh();
+    EXPECT_EQ(e.where(), "1: Aria");
+    e.refresh();
+    EXPECT_EQ(e.where(), "1: Aria");
+    e.order.next();
+    EXPECT_EQ(e.where(), "1: Cale");
+}
