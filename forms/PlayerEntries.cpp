@@ -6,17 +6,45 @@
 
 namespace forms {
 
+bool PlayerEntries::namesChanged(const actions::Characters& characters)
+{
+    const auto& all = characters.all();
+    const bool same = std::equal(all.begin(), all.end(), names_.begin(), names_.end(),
+                                 [](const actions::Character& c, const auto& kept) {
+                                     return c.id == kept.first && c.name == kept.second;
+                                 });
+    if (same) return false;
+    names_.clear();
+    for (const actions::Character& c : all)
+        names_.emplace_back(c.id, c.name);
+    return true;
+}
+
 std::vector<PlayerEntry> PlayerEntries::of(const std::vector<actions::Character>& records,
                                            const actions::Encounter& encounter,
                                            const actions::EffectsByTarget& effectsOn,
-                                           const actions::Characters& characters)
+                                           const actions::Characters& characters,
+                                           const Changes& changes)
 {
     ++reading_;
+    // The characters a step did not touch, their records unchanged, show what they showed.
+    const std::unordered_set<std::int64_t>* touched =
+        namesChanged(characters) || seen_ + 1 != changes.told ? nullptr : changes.touched;
+    seen_ = changes.told;
     const std::vector<const actions::Effect*> none;
     std::vector<PlayerEntry> entries;
     entries.reserve(records.size());
     std::vector<std::string> names;
     for (const actions::Character& character : records) {
+        if (touched && !touched->count(character.id)) {
+            const auto at = kept_.find(character.id);
+            if (at != kept_.end() && at->second.reading + 1 == reading_ &&
+                at->second.character == character) {
+                at->second.reading = reading_;
+                entries.push_back(at->second.entry);
+                continue;
+            }
+        }
         const auto found = effectsOn.find(character.id);
         const auto& on = found == effectsOn.end() ? none : found->second;
         const auto savesFound = encounter.deathSaves.find(character.id);

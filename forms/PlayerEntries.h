@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace forms {
@@ -20,12 +22,22 @@ namespace forms {
 // an effect on it or a name its effects' words may hold changed.
 class PlayerEntries {
 public:
+    // The turn tracker's changes told (TurnTracker::changesTold) when the entries are read, and
+    // the characters the last of them touched, given where the entries have seen the one before
+    // it (TurnTracker::touchedSince(seenChanges())): the other characters' entries stand, once
+    // their records are found unchanged.
+    struct Changes {
+        std::uint64_t told = 0;
+        const std::unordered_set<std::int64_t>* touched = nullptr;
+    };
+
     // playerEntryOf each record with what the encounter adds to it, in the records' order;
     // `characters` name the effects' sources.
     std::vector<PlayerEntry> of(const std::vector<actions::Character>& records,
                                 const actions::Encounter& encounter,
                                 const actions::EffectsByTarget& effectsOn,
-                                const actions::Characters& characters);
+                                const actions::Characters& characters, const Changes& changes);
+    std::uint64_t seenChanges() const { return seen_; }
 
 private:
     struct Kept {
@@ -36,8 +48,14 @@ private:
         PlayerEntry entry;
         std::uint64_t reading = 0; // the last reading that found the character
     };
+    // Whether a character's name differs from the last reading's, which every effect naming it
+    // words; remembers these names.
+    bool namesChanged(const actions::Characters& characters);
+
     std::unordered_map<std::int64_t, Kept> kept_; // by record ID
     std::uint64_t reading_ = 0;
+    std::uint64_t seen_ = 0;
+    std::vector<std::pair<std::int64_t, std::string>> names_; // by the last reading
 };
 
 } // namespace forms

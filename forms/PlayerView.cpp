@@ -73,8 +73,10 @@ std::vector<PlayerEntry> playerViewEntries(const Roster& roster, const TurnTrack
 {
     std::vector<PlayerEntry> entries;
     if (roster.dataset() && roster.dataset()->active()) {
-        entries = turns.playerEntries().of(roster.records(), turns.encounter(),
-                                           turns.effectsByTarget(), turns.characters());
+        PlayerEntries& kept = turns.playerEntries();
+        entries = kept.of(roster.records(), turns.encounter(), turns.effectsByTarget(),
+                          turns.characters(),
+                          {turns.changesTold(), turns.touchedSince(kept.seenChanges())});
     }
     return inTurnOrder(std::move(entries), turns);
 }

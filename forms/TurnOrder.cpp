@@ -17,6 +17,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace forms {
 
@@ -392,17 +393,27 @@ void TurnOrder::follow()
 
     const std::optional<Choice> before = choice();
     const TurnOrderRows rows(tracker_);
-    // A turn whose inputs are those its shown row was built from keeps that row, unwritten.
+    // A turn whose inputs are those its shown row was built from keeps that row, unwritten. After
+    // a step that names what it touched, only the turns of those characters can differ in more
+    // than the turn itself.
     std::vector<std::pair<std::int64_t, std::string>> names = rows.names();
     const bool sameNames = names == shownNames_;
     if (!sameNames) shownNames_ = std::move(names);
+    const std::unordered_set<std::int64_t>* touched = tracker_.touchedSince(seenChanges_);
+    seenChanges_ = tracker_.changesTold();
+    const auto sameAsShown = [&](const Shown& shown, const actions::Turn& turn) {
+        if (!touched || std::any_of(turn.ids.begin(), turn.ids.end(),
+                                    [touched](std::int64_t id) { return touched->count(id); }))
+            return rows.sameInputs(shown.inputs, turn);
+        return shown.inputs.turn == turn;
+    };
     std::vector<Shown> now;
     std::vector<bool> same;
     for (const actions::Turn& turn : tracker_.turns()) {
         if (rows.setApart(turn)) continue;
         const std::size_t at = now.size();
-        const bool kept = sameNames && at < shown_.size() && shown_[at].turn &&
-                          rows.sameInputs(shown_[at].inputs, turn);
+        const bool kept =
+            sameNames && at < shown_.size() && shown_[at].turn && sameAsShown(shown_[at], turn);
         same.push_back(kept);
         if (kept)
             now.push_back(std::move(shown_[at]));

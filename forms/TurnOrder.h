@@ -135,6 +135,7 @@ private:
     std::optional<std::int64_t> shownCurrent_;
     // The names the shown effects were worded with: when one changes, every row is built again.
     std::vector<std::pair<std::int64_t, std::string>> shownNames_;
+    std::uint64_t seenChanges_ = 0; // the tracker's changes told when the rows were last followed
 };
 
 } // namespace forms

@@ -150,15 +150,11 @@ void TurnTracker::showCurrent()
 
 void TurnTracker::publish(bool force)
 {
-    if (force) {
-        shownRound_ = order_.round();
-        shown_ = order_.turns();
-        emit changed();
-        return;
-    }
-    if (shownRound_ == order_.round() && shown_ == order_.turns()) return;
+    if (!force && shownRound_ == order_.round() && shown_ == order_.turns()) return;
     shownRound_ = order_.round();
     shown_ = order_.turns();
+    ++told_;
+    touched_ = std::exchange(stepTouched_, std::nullopt);
     emit changed();
 }
 

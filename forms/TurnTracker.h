@@ -27,6 +27,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace store {
@@ -109,6 +110,15 @@ public:
     // The players' entries of the characters, kept between the readings of the player view and
     // of the page the players' phones show.
     PlayerEntries& playerEntries() const { return playerEntries_; }
+    // How many changes were told (changed()). A window that has shown the one before the last
+    // need look again only at the characters the last one touched, when it can be told: a step
+    // names those whose records it wrote or deleted and those whose part of the encounter it
+    // changed (a thousand characters, and a turn touches a few). None: any may have changed.
+    std::uint64_t changesTold() const { return told_; }
+    const std::unordered_set<std::int64_t>* touchedSince(std::uint64_t seen) const
+    {
+        return touched_ && seen + 1 == told_ ? &*touched_ : nullptr;
+    }
     // The die the program rolls with (NPCs' saves, recharges, initiative); a test's is seeded.
     void setDice(actions::RollDie roll) { roll_ = std::move(roll); }
     const actions::RollDie& dice() const { return roll_; }
@@ -238,6 +248,9 @@ private:
     // What was last told, to tell only what changed.
     std::vector<actions::Turn> shown_;
     int shownRound_ = 0;
+    std::uint64_t told_ = 0;
+    std::optional<std::unordered_set<std::int64_t>> touched_;     // by the last change told
+    std::optional<std::unordered_set<std::int64_t>> stepTouched_; // by the step being told
 };
 
 } // namespace forms

@@ -7,6 +7,7 @@
 #include "actions/ConditionBoxes.h"
 #include "actions/EffectWords.h"
 #include "actions/Effects.h"
+#include "actions/EncounterDifference.h"
 #include "actions/EncounterRests.h"
 #include "actions/EncounterTurns.h"
 #include "actions/HitPoints.h"
@@ -197,7 +198,7 @@ void TurnTracker::runStep(const std::string& name, const Rules& rules)
     }
 
     const std::string text = outcome.text.empty() ? name : name + ": " + outcome.text;
-    const bool changed = next != kept_.encounter();
+    const actions::EncounterDifference difference = actions::differenceOf(kept_.encounter(), next);
     // The encounter as it was, for a history that keeps it in memory (the file does not).
     std::optional<actions::Encounter> before;
     if (!kept_.kept()) before = kept_.encounter();
@@ -226,7 +227,15 @@ void TurnTracker::runStep(const std::string& name, const Rules& rules)
         history_.describe(text);
         rememberInHistory(before ? *before : kept_.encounter(), kept_.encounter());
     }
-    followEncounter(changed);
+    // The windows look again at the characters the step touched, where it can tell them.
+    if (difference.characters) {
+        stepTouched_ = *difference.characters;
+        for (const RecordWrite& write : writes)
+            stepTouched_->insert(write.id);
+        stepTouched_->insert(outcome.deletes.begin(), outcome.deletes.end());
+    }
+    followEncounter(difference.any);
+    stepTouched_.reset();
     showCurrent();
     emit happened(QString::fromStdString(outcome.rules.empty() ? text : outcome.rules));
     if (outcome.asksSaves && !dueSaves().empty()) emit savesDue();

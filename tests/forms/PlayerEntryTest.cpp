@@ -15,6 +15,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -103,7 +104,7 @@ protected:
     {
         const actions::Character& c = *characters.find(id);
         const auto all = forms::PlayerEntries().of(characters.all(), encounter,
-                                                   encounter.effectsByTarget(), characters);
+                                                   encounter.effectsByTarget(), characters, {});
         const auto at = std::find_if(all.begin(), all.end(),
                                      [&](const forms::PlayerEntry& e) { return e.id == id; });
         EXPECT_NE(at, all.end());
@@ -172,56 +173,85 @@ TEST_F(PlayerEntries, ABatchCountsItsEffectsAsItsConditions)
 }
 
 // The entries kept from one reading to the next are those read afresh, whatever changed in
-// between: a record, a name an effect's words hold, an effect, the death saves, the roster.
+// between: a record, a name an effect's words hold, an effect, the death saves, the roster. Told
+// which characters a step touched, the entries still follow every record changed, touched or
+// not, and every name.
 TEST_F(PlayerEntries, KeptEntriesAreMadeAgainWhenWhatTheyAreMadeOfChanges)
 {
-    std::vector<actions::Character> records = characters.all();
-    const auto rename = [&](std::int64_t id, const char* name) {
-        for (actions::Character& c : records)
-            if (c.id == id) c.name = name;
-    };
-    const auto effectOn = [&](std::int64_t id) -> actions::Effect& {
-        return *std::find_if(encounter.effects.begin(), encounter.effects.end(),
-                             [&](const actions::Effect& e) { return e.target == id; });
-    };
-    const struct {
-        const char* change;
-        std::function<void()> make;
-    } changes[] = {
-        {"nothing", [] {}},
-        {"an effect's duration", [&] { effectOn(aria).duration = Duration::StartOfNextTurn; }},
-        {"the name of a source", [&] { rename(brynn, "Brynnhild"); }},
-        {"an effect ended",
-         [&] {
-             std::erase_if(encounter.effects, [](const auto& e) { return e.target == goblin2; });
-         }},
-        {"an effect added",
-         [&] { add(brynn, [](actions::Effect& e) { e.condition = Condition::Blinded; }); }},
-        {"a dead character brought back", [&] { encounter.deathSaves.erase(bram); }},
-        {"a fallen NPC healed",
-         [&] {
-             for (actions::Character& c : records)
-                 if (c.id == goblin3) c.hitPoints.current = 12, c.down = false;
-         }},
-        {"a record deleted",
-         [&] { std::erase_if(records, [](const auto& c) { return c.id == ogre; }); }},
-        {"a record added", [&] { records.push_back(character(ogre + 1, "Wolf", false, 11)); }},
-    };
-    forms::PlayerEntries kept;
-    std::vector<forms::PlayerEntry> before =
-        kept.of(records, encounter, encounter.effectsByTarget(), characters);
-    for (const auto& c : changes) {
-        SCOPED_TRACE(c.change);
-        c.make();
-        characters = actions::Characters(records);
-        const auto now = kept.of(records, encounter, encounter.effectsByTarget(), characters);
-        EXPECT_EQ(now, forms::PlayerEntries().of(records, encounter, encounter.effectsByTarget(),
-                                                 characters));
-        EXPECT_EQ(now != before, std::string(c.change) != "nothing");
-        before = now;
+    const actions::Characters startCharacters = characters;
+    const actions::Encounter startEncounter = encounter;
+    for (const bool told : {false, true}) {
+        SCOPED_TRACE(told ? "told what each change touched" : "told nothing");
+        characters = startCharacters;
+        encounter = startEncounter;
+        std::vector<actions::Character> records = characters.all();
+        const auto rename = [&](std::int64_t id, const char* name) {
+            for (actions::Character& c : records)
+                if (c.id == id) c.name = name;
+        };
+        const auto effectOn = [&](std::int64_t id) -> actions::Effect& {
+            return *std::find_if(encounter.effects.begin(), encounter.effects.end(),
+                                 [&](const actions::Effect& e) { return e.target == id; });
+        };
+        const struct {
+            const char* change;
+            std::function<void()> make;
+            std::unordered_set<std::int64_t> touched; // whose part of the encounter changed
+        } changes[] = {
+            {"nothing", [] {}, {}},
+            {"an effect's duration",
+             [&] { effectOn(aria).duration = Duration::StartOfNextTurn; },
+             {aria}},
+            {"the name of a source", [&] { rename(brynn, "Brynnhild"); }, {}},
+            {"an effect ended",
+             [&] {
+                 std::erase_if(encounter.effects,
+                               [&](const auto& e) { return e.target == goblin2; });
+             },
+             {goblin2}},
+            {"an effect added",
+             [&] { add(brynn, [](actions::Effect& e) { e.condition = Condition::Blinded; }); },
+             {brynn}},
+            {"a dead character brought back", [&] { encounter.deathSaves.erase(bram); }, {bram}},
+            {"a fallen NPC healed",
+             [&] {
+                 for (actions::Character& c : records)
+                     if (c.id == goblin3) c.hitPoints.current = 12, c.down = false;
+             },
+             {}},
+            {"a record deleted",
+             [&] { std::erase_if(records, [&](const auto& c) { return c.id == ogre; }); },
+             {}},
+            {"a record added",
+             [&] { records.push_back(character(ogre + 1, "Wolf", false, 11)); },
+             {}},
+        };
+        forms::PlayerEntries kept;
+        std::uint64_t changesTold = 1;
+        std::vector<forms::PlayerEntry> before =
+            kept.of(records, encounter, encounter.effectsByTarget(), characters, {changesTold});
+        for (const auto& c : changes) {
+            SCOPED_TRACE(c.change);
+            c.make();
+            characters = actions::Characters(records);
+            ++changesTold;
+            const auto now = kept.of(records, encounter, encounter.effectsByTarget(), characters,
+                                     {changesTold, told ? &c.touched : nullptr});
+            EXPECT_EQ(now, forms::PlayerEntries().of(records, encounter,
+                                                     encounter.effectsByTarget(), characters, {}));
+            EXPECT_EQ(now != before, std::string(c.change) != "nothing");
+            before = now;
+        }
+        EXPECT_EQ(before[static_cast<std::size_t>(aria - 1)].effects.front(),
+                  "Dazed, until the start of Brynnhild's next turn");
+        // What a change touched is of no use to entries that missed the one before it.
+        effectOn(aria).duration = Duration::EndOfNextTurn;
+        const std::unordered_set<std::int64_t> nobody;
+        EXPECT_EQ(kept.of(records, encounter, encounter.effectsByTarget(), characters,
+                          {changesTold + 2, &nobody}),
+                  forms::PlayerEntries().of(records, encounter, encounter.effectsByTarget(),
+                                            characters, {}));
     }
-    EXPECT_EQ(before[static_cast<std::size_t>(aria - 1)].effects.front(),
-              "Dazed, until the start of Brynnhild's next turn");
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 // character's numbers and effects, the initiative typed in place, an effect removed with Del and
 // a power marked with Space, the delaying and the dead set apart, Act Now and Delay, the
 // encounter's dialogs asked for, and the line on a party file that does not keep the encounter.
+#include "actions/Dice.h"
 #include "actions/EffectWords.h"
+#include "forms/PlayerView.h"
 #include "forms/TurnOrder.h"
 
 #include "forms/TurnTracker.h"
@@ -25,6 +27,7 @@
 #include <QTreeWidgetItemIterator>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -294,6 +297,104 @@ TEST_F(TurnOrderTable, EveryKindOfRowIsAsHighAsTheFirst)
          {Kind::Character, Kind::Batch, Kind::Section, Kind::Note, Kind::Effect, Kind::Power})
         EXPECT_NE(std::find(kinds.begin(), kinds.end(), k), kinds.end());
     EXPECT_TRUE(currentShown);
+}
+
+// After each step the turn order and the player view show what windows opened afresh on the
+// same fight show: a step tells which characters it touched, and the windows look again only at
+// those (and at every record and name); a record changed outside any step, an undo and a redo
+// tell nothing and are followed whole.
+TEST_F(TurnOrderTable, EveryStepLeavesWhatAFreshWindowShows)
+{
+    writeFight();
+    forms::TurnOrder* turns = openWindow();
+    window->PlayerViewClick();
+    forms::PlayerView* view = window->playerView();
+    ASSERT_NE(view, nullptr);
+    forms::TurnTracker& tracker = window->turnTracker();
+    tracker.setDice(actions::seededDice(11));
+    // A player's saves due are put off, as Esc in their dialog does.
+    ui::installModalRunner([](QDialog& d) {
+        d.reject();
+        return static_cast<int>(QDialog::Rejected);
+    });
+    const auto restore = qScopeGuard([] { ui::installModalRunner({}); });
+    const auto rows = [](QTreeWidget* tree) {
+        std::vector<std::string> out;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            const QTreeWidgetItem* item = *it;
+            std::string row = std::to_string(static_cast<int>(kind(item))) + "|" +
+                              std::to_string(item->childCount());
+            for (int column = 0; column < tree->columnCount(); ++column)
+                row += "|" + item->text(column).toStdString() + "|" +
+                       item->data(column, Qt::AccessibleTextRole).toString().toStdString() +
+                       (item->font(column).bold() ? "|bold" : "") +
+                       (item->background(column).style() != Qt::NoBrush ? "|down" : "");
+            out.push_back(row);
+        }
+        return out;
+    };
+    const auto effect = [&](const char* target, actions::Duration duration,
+                            std::optional<actions::Condition> condition, int ongoing) {
+        actions::Effect e;
+        e.target = id(target);
+        e.condition = condition;
+        e.duration = duration;
+        if (ongoing) e.ongoing = actions::OngoingDamage{ongoing, "fire"};
+        if (!condition && !ongoing) e.text = "grants combat advantage";
+        return e;
+    };
+    const struct {
+        const char* step;
+        std::function<void()> take;
+    } steps[] = {
+        {"a turn", [&] { tracker.nextTurn(); }},
+        {"an effect added",
+         [&] {
+             tracker.addEffect(
+                 effect("Ogre", actions::Duration::StartOfNextTurn, actions::Condition::Dazed, 0));
+         }},
+        {"ongoing damage added",
+         [&] { tracker.addEffect(effect("Goblin.1", actions::Duration::SaveEnds, {}, 9)); }},
+        {"a turn", [&] { tracker.nextTurn(); }},
+        {"a turn", [&] { tracker.nextTurn(); }},
+        {"an effect removed",
+         [&] { tracker.removeEffect(tracker.encounter().effects.front().id); }},
+        {"damage typed in the main window",
+         [&] {
+             selectRow(0);
+             type("Edit1", "7");
+             click("Button5");
+         }},
+        {"a turn", [&] { tracker.nextTurn(); }},
+        {"a delay", [&] { tracker.delayTurn(); }},
+        {"a turn", [&] { tracker.nextTurn(); }},
+        {"an initiative typed", [&] { tracker.setInitiative(id("Aldric"), 16); }},
+        {"a power used and recharged",
+         [&] {
+             const std::int64_t power = tracker.encounter().rechargePowers.front().id;
+             tracker.setRechargePowerUsed(power, false);
+         }},
+        {"Act Now", [&] { tracker.actNow(id("Eamon")); }},
+        {"an undo", [&] { window->UndoClick(); }},
+        {"a redo", [&] { window->RedoClick(); }},
+        {"three turns",
+         [&] {
+             for (int i = 0; i < 3; ++i)
+                 tracker.nextTurn();
+         }},
+        {"a turn back", [&] { tracker.previousTurn(); }},
+        {"the fallen cleared", [&] { tracker.clearFallenNpcs(); }},
+        {"a turn", [&] { tracker.nextTurn(); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        step.take();
+        forms::TurnOrder fresh(window->roster(), tracker, nullptr);
+        EXPECT_EQ(rows(turns->OrderTree()), rows(fresh.OrderTree()));
+        forms::PlayerView freshView(window->roster(), tracker, nullptr);
+        freshView.show();
+        EXPECT_EQ(view->entries(), freshView.entries());
+    }
 }
 
 // The changes of one record (damage, a heal) rewrite its row alone; the others stay the items
