@@ -150,7 +150,7 @@ std::vector<std::string> playerViewNotes(const Encounter& encounter, std::int64_
 }
 
 std::vector<std::string> playerViewNotes(const Encounter& encounter, std::int64_t character,
-                                         const std::vector<const Effect*>& on,
+                                         std::span<const Effect* const> on,
                                          const Characters& characters)
 {
     if (encounter.isDead(character)) return {"dead"};

@@ -7,6 +7,7 @@
 #include "actions/Encounter.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,7 @@ std::vector<std::string> playerViewNotes(const Encounter& encounter, std::int64_
                                          const Characters& characters);
 // The same from the effects on it, in the encounter's order, as the caller gathered them.
 std::vector<std::string> playerViewNotes(const Encounter& encounter, std::int64_t character,
-                                         const std::vector<const Effect*>& on,
+                                         std::span<const Effect* const> on,
                                          const Characters& characters);
 
 // "Dazed ends" for an effect on the character whose turn it is, "Dazed on Goblin.1 ends" for

@@ -42,10 +42,7 @@ std::vector<const Effect*> Encounter::effectsOn(std::int64_t target) const
 
 EffectsByTarget Encounter::effectsByTarget() const
 {
-    std::unordered_map<std::int64_t, std::vector<const Effect*>> byTarget;
-    for (const Effect& e : effects)
-        byTarget[e.target].push_back(&e);
-    return byTarget;
+    return EffectsByTarget(effects);
 }
 
 RechargePower* Encounter::rechargePower(std::int64_t id)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "actions/Effect.h"
+#include "actions/EffectsByTarget.h"
 #include "actions/TurnOrder.h"
 
 #include <cstdint>
@@ -31,9 +32,6 @@ struct RechargePower {
 
     friend bool operator==(const RechargePower&, const RechargePower&) = default;
 };
-
-// Effects by the ID of the character they are on, pointing into the encounter's own.
-using EffectsByTarget = std::unordered_map<std::int64_t, std::vector<const Effect*>>;
 
 // Where the fight stands, as plain data: all that it needs to go on after a close, a crash or
 // a week's break. Characters are named by their record IDs.

@@ -3,6 +3,7 @@
 #include "forms/PlayerNotes.h"
 
 #include <algorithm>
+#include <span>
 
 namespace forms {
 
@@ -31,7 +32,6 @@ std::vector<PlayerEntry> PlayerEntries::of(const std::vector<actions::Character>
     const std::unordered_set<std::int64_t>* touched =
         namesChanged(characters) || seen_ + 1 != changes.told ? nullptr : changes.touched;
     seen_ = changes.told;
-    const std::vector<const actions::Effect*> none;
     std::vector<PlayerEntry> entries;
     entries.reserve(records.size());
     std::vector<std::string> names;
@@ -45,8 +45,7 @@ std::vector<PlayerEntry> PlayerEntries::of(const std::vector<actions::Character>
                 continue;
             }
         }
-        const auto found = effectsOn.find(character.id);
-        const auto& on = found == effectsOn.end() ? none : found->second;
+        const std::span<const actions::Effect* const> on = effectsOn.on(character.id);
         const auto savesFound = encounter.deathSaves.find(character.id);
         const std::optional<actions::DeathSaves> saves = savesFound == encounter.deathSaves.end()
                                                              ? std::nullopt

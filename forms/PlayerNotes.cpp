@@ -29,7 +29,7 @@ PlayerNotes playerNotesOf(const actions::Encounter& encounter, std::int64_t char
 }
 
 PlayerNotes playerNotesOf(const actions::Encounter& encounter, std::int64_t character,
-                          const std::vector<const actions::Effect*>& on,
+                          std::span<const actions::Effect* const> on,
                           const actions::Characters& characters)
 {
     PlayerNotes notes;

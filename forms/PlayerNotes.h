@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace forms {
@@ -28,7 +29,7 @@ PlayerNotes playerNotesOf(const actions::Encounter& encounter, std::int64_t char
                           const actions::Characters& characters);
 // The same from the effects on it, in the encounter's order, as the caller gathered them.
 PlayerNotes playerNotesOf(const actions::Encounter& encounter, std::int64_t character,
-                          const std::vector<const actions::Effect*>& on,
+                          std::span<const actions::Effect* const> on,
                           const actions::Characters& characters);
 
 } // namespace forms

@@ -114,9 +114,8 @@ TurnOrderInputs TurnOrderRows::inputsOf(const actions::Turn& turn) const
         const auto saves = encounter_.deathSaves.find(id);
         inputs.deathSaves.push_back(
             saves == encounter_.deathSaves.end() ? std::nullopt : std::optional(saves->second));
-        if (const auto effects = effectsOn_.find(id); effects != effectsOn_.end())
-            for (const actions::Effect* effect : effects->second)
-                inputs.effects.push_back(*effect);
+        for (const actions::Effect* effect : effectsOn_.on(id))
+            inputs.effects.push_back(*effect);
         if (const auto powers = powersOf_.find(id); powers != powersOf_.end())
             for (const actions::RechargePower* power : powers->second)
                 inputs.powers.push_back(*power);
@@ -141,10 +140,8 @@ bool TurnOrderRows::sameInputs(const TurnOrderInputs& inputs, const actions::Tur
         if (!sameOptional(inputs.deathSaves[i],
                           saves == encounter_.deathSaves.end() ? nullptr : &saves->second))
             return false;
-        if (const auto effects = effectsOn_.find(id); effects != effectsOn_.end())
-            for (const actions::Effect* e : effects->second)
-                if (effect >= inputs.effects.size() || !(inputs.effects[effect++] == *e))
-                    return false;
+        for (const actions::Effect* e : effectsOn_.on(id))
+            if (effect >= inputs.effects.size() || !(inputs.effects[effect++] == *e)) return false;
         if (const auto powers = powersOf_.find(id); powers != powersOf_.end())
             for (const actions::RechargePower* p : powers->second)
                 if (power >= inputs.powers.size() || !(inputs.powers[power++] == *p)) return false;
@@ -187,9 +184,8 @@ TurnOrderRow TurnOrderRows::character(std::int64_t id, bool current) const
     if (const auto saves = encounter_.deathSaves.find(id);
         saves != encounter_.deathSaves.end() && saves->second.due && !saves->second.dead)
         row.saveDue = true;
-    if (const auto effects = effectsOn_.find(id); effects != effectsOn_.end())
-        for (const actions::Effect* effect : effects->second)
-            row.saveDue = row.saveDue || effect->saveDue;
+    for (const actions::Effect* effect : effectsOn_.on(id))
+        row.saveDue = row.saveDue || effect->saveDue;
     const QString downWords = row.down ? QStringLiteral("down") : QString();
     row.name = shownName(name, current, downWords, row.saveDue);
     QStringList spoken{spokenName(name, current, downWords, row.saveDue)};
@@ -221,10 +217,8 @@ std::vector<TurnOrderRow> TurnOrderRows::notesOf(std::int64_t id) const
     };
     for (const std::string& words : actions::deathSaveNotes(encounter_, id))
         add(TurnOrderRow::Kind::Note, 0, words);
-    if (const auto effects = effectsOn_.find(id); effects != effectsOn_.end())
-        for (const actions::Effect* effect : effects->second)
-            add(TurnOrderRow::Kind::Effect, effect->id,
-                actions::turnOrderWords(*effect, characters_));
+    for (const actions::Effect* effect : effectsOn_.on(id))
+        add(TurnOrderRow::Kind::Effect, effect->id, actions::turnOrderWords(*effect, characters_));
     if (const auto powers = powersOf_.find(id); powers != powersOf_.end())
         for (const actions::RechargePower* power : powers->second)
             add(TurnOrderRow::Kind::Power, power->id, actions::rechargeWords(*power));
