@@ -7,20 +7,6 @@
 
 namespace forms {
 
-bool PlayerEntries::namesChanged(const actions::Characters& characters)
-{
-    const auto& all = characters.all();
-    const bool same = std::equal(all.begin(), all.end(), names_.begin(), names_.end(),
-                                 [](const actions::Character& c, const auto& kept) {
-                                     return c.id == kept.first && c.name == kept.second;
-                                 });
-    if (same) return false;
-    names_.clear();
-    for (const actions::Character& c : all)
-        names_.emplace_back(c.id, c.name);
-    return true;
-}
-
 std::vector<PlayerEntry> PlayerEntries::of(const std::vector<actions::Character>& records,
                                            const actions::Encounter& encounter,
                                            const actions::EffectsByTarget& effectsOn,
@@ -30,7 +16,7 @@ std::vector<PlayerEntry> PlayerEntries::of(const std::vector<actions::Character>
     ++reading_;
     // The characters a step did not touch, their records unchanged, show what they showed.
     const std::unordered_set<std::int64_t>* touched =
-        namesChanged(characters) || seen_ + 1 != changes.told ? nullptr : changes.touched;
+        names_.changed(characters) || seen_ + 1 != changes.told ? nullptr : changes.touched;
     seen_ = changes.told;
     std::vector<PlayerEntry> entries;
     entries.reserve(records.size());

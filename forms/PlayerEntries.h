@@ -4,6 +4,7 @@
 #include "actions/Characters.h"
 #include "actions/Effect.h"
 #include "actions/Encounter.h"
+#include "forms/NamesShown.h"
 #include "forms/PlayerEntry.h"
 
 #include <cstdint>
@@ -48,14 +49,10 @@ private:
         PlayerEntry entry;
         std::uint64_t reading = 0; // the last reading that found the character
     };
-    // Whether a character's name differs from the last reading's, which every effect naming it
-    // words; remembers these names.
-    bool namesChanged(const actions::Characters& characters);
-
     std::unordered_map<std::int64_t, Kept> kept_; // by record ID
     std::uint64_t reading_ = 0;
     std::uint64_t seen_ = 0;
-    std::vector<std::pair<std::int64_t, std::string>> names_; // by the last reading
+    NamesShown names_; // by the last reading
 };
 
 } // namespace forms

@@ -396,9 +396,7 @@ void TurnOrder::follow()
     // A turn whose inputs are those its shown row was built from keeps that row, unwritten. After
     // a step that names what it touched, only the turns of those characters can differ in more
     // than the turn itself.
-    std::vector<std::pair<std::int64_t, std::string>> names = rows.names();
-    const bool sameNames = names == shownNames_;
-    if (!sameNames) shownNames_ = std::move(names);
+    const bool sameNames = !shownNames_.changed(tracker_.characters());
     const std::unordered_set<std::int64_t>* touched = tracker_.touchedSince(seenChanges_);
     seenChanges_ = tracker_.changesTold();
     const auto sameAsShown = [&](const Shown& shown, const actions::Turn& turn) {

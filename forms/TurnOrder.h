@@ -14,6 +14,7 @@
 // non-modally.
 
 #include "actions/TurnOrder.h"
+#include "forms/NamesShown.h"
 #include "forms/TurnOrderRows.h"
 
 #include <QWidget>
@@ -134,7 +135,7 @@ private:
     std::unordered_map<std::int64_t, Place> places_; // by character ID
     std::optional<std::int64_t> shownCurrent_;
     // The names the shown effects were worded with: when one changes, every row is built again.
-    std::vector<std::pair<std::int64_t, std::string>> shownNames_;
+    NamesShown shownNames_;
     std::uint64_t seenChanges_ = 0; // the tracker's changes told when the rows were last followed
 };
 

@@ -149,15 +149,6 @@ bool TurnOrderRows::sameInputs(const TurnOrderInputs& inputs, const actions::Tur
     return effect == inputs.effects.size() && power == inputs.powers.size();
 }
 
-std::vector<std::pair<std::int64_t, std::string>> TurnOrderRows::names() const
-{
-    std::vector<std::pair<std::int64_t, std::string>> names;
-    names.reserve(characters_.all().size());
-    for (const actions::Character& c : characters_.all())
-        names.emplace_back(c.id, c.name);
-    return names;
-}
-
 TurnOrderRow TurnOrderRows::character(std::int64_t id, bool current) const
 {
     TurnOrderRow row;

@@ -77,8 +77,6 @@ public:
     TurnOrderInputs inputsOf(const actions::Turn& turn) const;
     // Whether inputsOf(turn) would equal `inputs`, found without copying them.
     bool sameInputs(const TurnOrderInputs& inputs, const actions::Turn& turn) const;
-    // Each character's ID and name, in the roster's order, as effects name them.
-    std::vector<std::pair<std::int64_t, std::string>> names() const;
 
 private:
     TurnOrderRow character(std::int64_t id, bool current) const;
