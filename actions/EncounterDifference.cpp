@@ -1,7 +1,8 @@
 #include "actions/EncounterDifference.h"
 
+#include "actions/SortedWalk.h"
+
 #include <algorithm>
-#include <functional>
 #include <vector>
 
 namespace actions {
@@ -17,31 +18,6 @@ template <typename Item> bool byId(const std::vector<Item>& items)
            }) == items.end();
 }
 
-// Walks two lists ordered by ID side by side, telling `differs` of each item found in one only
-// or unequal in the two.
-template <typename Item>
-void compareById(const std::vector<Item>& before, const std::vector<Item>& after,
-                 const std::function<void(const Item&)>& differs)
-{
-    auto b = before.begin();
-    auto a = after.begin();
-    while (b != before.end() || a != after.end()) {
-        if (a == after.end() || (b != before.end() && b->id < a->id)) {
-            differs(*b++);
-        }
-        else if (b == before.end() || a->id < b->id) {
-            differs(*a++);
-        }
-        else {
-            if (!(*b == *a)) {
-                differs(*b);
-                differs(*a);
-            }
-            ++b, ++a;
-        }
-    }
-}
-
 } // namespace
 
 EncounterDifference differenceOf(const Encounter& before, const Encounter& after)
@@ -53,25 +29,26 @@ EncounterDifference differenceOf(const Encounter& before, const Encounter& after
         return difference;
     }
     std::unordered_set<std::int64_t> characters;
-    compareById<Effect>(before.effects, after.effects,
-                        [&](const Effect& e) { characters.insert(e.target); });
-    compareById<RechargePower>(before.rechargePowers, after.rechargePowers,
-                               [&](const RechargePower& p) { characters.insert(p.owner); });
-    // Death saves are kept by character: both maps in its order.
-    auto b = before.deathSaves.begin();
-    auto a = after.deathSaves.begin();
-    while (b != before.deathSaves.end() || a != after.deathSaves.end()) {
-        if (a == after.deathSaves.end() || (b != before.deathSaves.end() && b->first < a->first)) {
-            characters.insert((b++)->first);
-        }
-        else if (b == before.deathSaves.end() || a->first < b->first) {
-            characters.insert((a++)->first);
-        }
-        else {
-            if (!(b->second == a->second)) characters.insert(b->first);
-            ++b, ++a;
-        }
-    }
+    // Each item found on one side only, or unequal on the two, names whose it is.
+    const auto differing = [&characters](const auto* was, const auto* is, auto whose) {
+        if (was && is && *was == *is) return;
+        if (was) characters.insert(whose(*was));
+        if (is) characters.insert(whose(*is));
+    };
+    const auto id = [](const auto& item) { return item.id; };
+    walkSorted(before.effects, after.effects, id, [&](const Effect* was, const Effect* is) {
+        differing(was, is, [](const Effect& e) { return e.target; });
+    });
+    walkSorted(before.rechargePowers, after.rechargePowers, id,
+               [&](const RechargePower* was, const RechargePower* is) {
+                   differing(was, is, [](const RechargePower& p) { return p.owner; });
+               });
+    // Death saves are kept by character.
+    walkSorted(
+        before.deathSaves, after.deathSaves, [](const auto& saves) { return saves.first; },
+        [&](const auto* was, const auto* is) {
+            differing(was, is, [](const auto& saves) { return saves.first; });
+        });
     difference.any = !characters.empty() || before.position != after.position ||
                      before.grouping != after.grouping || before.turn != after.turn ||
                      before.delayed != after.delayed;

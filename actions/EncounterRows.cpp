@@ -1,5 +1,6 @@
 #include "actions/EncounterRows.h"
 
+#include "actions/SortedWalk.h"
 #include "store/Error.h"
 
 #include <algorithm>
@@ -341,21 +342,14 @@ template <class Item, class CellsOf>
 void writeItems(KeyedTable& table, const char* plural, const std::vector<Item>& before,
                 const std::vector<Item>& after, CellsOf cellsOf, std::vector<RowWrite>& writes)
 {
-    const std::vector<const Item*> was = byId(before, plural), is = byId(after, plural);
-    auto b = was.begin();
-    for (const Item* item : is) {
-        for (; b != was.end() && (*b)->id < item->id; ++b)
-            writes.push_back({&table, (*b)->id, std::nullopt});
-        if (b != was.end() && (*b)->id == item->id) {
-            if (!(**b == *item)) writes.push_back({&table, item->id, cellsOf(*item)});
-            ++b;
-        }
-        else {
-            writes.push_back({&table, item->id, cellsOf(*item)});
-        }
-    }
-    for (; b != was.end(); ++b)
-        writes.push_back({&table, (*b)->id, std::nullopt});
+    walkSorted(
+        byId(before, plural), byId(after, plural), [](const Item* item) { return item->id; },
+        [&](const Item* const* was, const Item* const* is) {
+            if (!is)
+                writes.push_back({&table, (*was)->id, std::nullopt});
+            else if (!was || !(**was == **is))
+                writes.push_back({&table, (*is)->id, cellsOf(**is)});
+        });
 }
 
 } // namespace
