@@ -148,13 +148,13 @@ void TurnTracker::showCurrent()
     if (recNo >= 0) dataset()->moveTo(recNo);
 }
 
-void TurnTracker::publish(bool force)
+void TurnTracker::publish(bool force, Touched touched)
 {
     if (!force && shownRound_ == order_.round() && shown_ == order_.turns()) return;
     shownRound_ = order_.round();
     shown_ = order_.turns();
     ++told_;
-    touched_ = std::exchange(stepTouched_, std::nullopt);
+    touched_ = std::move(touched);
     emit changed();
 }
 

@@ -218,7 +218,10 @@ private:
     void showCurrent();
     // Shows the current turn's character; when that is refused, the order goes back to `was`.
     void showCurrentOrGoBack(const actions::TurnOrder::Position& was);
-    void publish(bool force = false);
+    // Tells changed() when forced or when the order or round moved; `touched`: the characters
+    // the change touched, where the step that made it could tell them.
+    using Touched = std::optional<std::unordered_set<std::int64_t>>;
+    void publish(bool force = false, Touched touched = std::nullopt);
 
     using Rules = std::function<Outcome(actions::Encounter&, actions::TurnOrder&,
                                         actions::ConditionBoxes&, const actions::Characters&)>;
@@ -230,7 +233,7 @@ private:
     void writeRecord(const RecordWrite& write);
     void deleteRecord(std::int64_t id);
     void settlePending();
-    void followEncounter(bool changed, bool grouping = false);
+    void followEncounter(bool changed, bool grouping = false, Touched touched = std::nullopt);
     void putBack(const actions::Encounter& encounter); // an undo or redo of a step
     void rememberInHistory(const actions::Encounter& before, const actions::Encounter& after);
 
@@ -249,8 +252,7 @@ private:
     std::vector<actions::Turn> shown_;
     int shownRound_ = 0;
     std::uint64_t told_ = 0;
-    std::optional<std::unordered_set<std::int64_t>> touched_;     // by the last change told
-    std::optional<std::unordered_set<std::int64_t>> stepTouched_; // by the step being told
+    Touched touched_; // by the last change told
 };
 
 } // namespace forms

@@ -91,14 +91,14 @@ void TurnTracker::readEncounter()
 // The order as the encounter stands: who delays is out of it, and the round and the turn are
 // the encounter's. Grouping is the master's way of showing the order: only a read of the file
 // sets it.
-void TurnTracker::followEncounter(bool changed, bool grouping)
+void TurnTracker::followEncounter(bool changed, bool grouping, Touched touched)
 {
     const actions::Encounter& encounter = kept_.encounter();
     if (grouping) order_.setGrouping(encounter.grouping);
     if (dataset() && dataset()->active())
         order_.update(actions::combatantsInOrder(characters(), encounter));
     order_.restore(encounter.position);
-    publish(changed);
+    publish(changed, std::move(touched));
 }
 
 void TurnTracker::putBack(const actions::Encounter& encounter)
@@ -198,7 +198,7 @@ void TurnTracker::runStep(const std::string& name, const Rules& rules)
     }
 
     const std::string text = outcome.text.empty() ? name : name + ": " + outcome.text;
-    const actions::EncounterDifference difference = actions::differenceOf(kept_.encounter(), next);
+    actions::EncounterDifference difference = actions::differenceOf(kept_.encounter(), next);
     // The encounter as it was, for a history that keeps it in memory (the file does not).
     std::optional<actions::Encounter> before;
     if (!kept_.kept()) before = kept_.encounter();
@@ -228,14 +228,13 @@ void TurnTracker::runStep(const std::string& name, const Rules& rules)
         rememberInHistory(before ? *before : kept_.encounter(), kept_.encounter());
     }
     // The windows look again at the characters the step touched, where it can tell them.
-    if (difference.characters) {
-        stepTouched_ = *difference.characters;
+    Touched touched = std::move(difference.characters);
+    if (touched) {
         for (const RecordWrite& write : writes)
-            stepTouched_->insert(write.id);
-        stepTouched_->insert(outcome.deletes.begin(), outcome.deletes.end());
+            touched->insert(write.id);
+        touched->insert(outcome.deletes.begin(), outcome.deletes.end());
     }
-    followEncounter(difference.any);
-    stepTouched_.reset();
+    followEncounter(difference.any, false, std::move(touched));
     showCurrent();
     emit happened(QString::fromStdString(outcome.rules.empty() ? text : outcome.rules));
     if (outcome.asksSaves && !dueSaves().empty()) emit savesDue();
