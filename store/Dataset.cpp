@@ -58,9 +58,11 @@ void Dataset::indexFieldNames()
 {
     for (Dataset* detail : details_)
         detail->masterFieldKnown_ = false;
-    fieldIndex_.clear();
-    for (std::size_t i = 0; i < fields_.size(); ++i)
-        fieldIndex_.try_emplace(fields_[i].name, static_cast<int>(i));
+    std::vector<std::string> names;
+    names.reserve(fields_.size());
+    for (const FieldDef& field : fields_)
+        names.push_back(field.name);
+    fieldPlaces_.assign(names);
 }
 
 void Dataset::setMaster(Dataset& master, std::string masterField, std::string indexField)
@@ -300,7 +302,7 @@ std::optional<int> Dataset::findField(std::string_view fieldName) const
 {
     // Names are nearly always written as declared: that exact lookup first, as the actions look
     // fields up on every record of a group walk.
-    if (const auto it = fieldIndex_.find(fieldName); it != fieldIndex_.end()) return it->second;
+    if (const auto place = fieldPlaces_.find(fieldName)) return place;
     for (std::size_t i = 0; i < fields_.size(); ++i)
         if (sameName(fields_[i].name, fieldName)) return static_cast<int>(i);
     return std::nullopt;

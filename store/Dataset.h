@@ -6,6 +6,7 @@
 #include "store/Field.h"
 #include "store/FieldDef.h"
 #include "store/Listeners.h"
+#include "store/NamePlaces.h"
 #include "store/RecordSql.h"
 #include "store/SqliteValues.h"
 #include "store/StoredAsBound.h"
@@ -278,14 +279,7 @@ private:
     std::vector<FieldDef> declared_;
     std::vector<FieldDef> fields_;
     std::vector<Column> columns_; // stored fields, in the order they are selected
-    struct NameHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view name) const
-        {
-            return std::hash<std::string_view>{}(name);
-        }
-    };
-    std::unordered_map<std::string, int, NameHash, std::equal_to<>> fieldIndex_; // as declared
+    NamePlaces fieldPlaces_;      // by the names as declared
     RecordSql sql_;
     StoredAsBound storedAsBound_;
     // Where the file stood when the snapshot was read, moved on by the dataset's own posts;

@@ -38,10 +38,11 @@ void putVarint(std::string& out, std::uint64_t value)
 // A number of eight bytes after its kind, the highest byte first.
 void putNumber(std::string& out, int kind, std::uint64_t value)
 {
-    char bytes[9];
-    bytes[0] = static_cast<char>(kind);
-    for (int i = 8; i >= 1; --i, value >>= 8)
-        bytes[i] = static_cast<char>(value & 0xff);
+    const char bytes[9] = {static_cast<char>(kind),        static_cast<char>(value >> 56),
+                           static_cast<char>(value >> 48), static_cast<char>(value >> 40),
+                           static_cast<char>(value >> 32), static_cast<char>(value >> 24),
+                           static_cast<char>(value >> 16), static_cast<char>(value >> 8),
+                           static_cast<char>(value)};
     out.append(bytes, 9);
 }
 
