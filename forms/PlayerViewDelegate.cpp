@@ -5,6 +5,7 @@
 #include "ui/WindowFont.h"
 
 #include <QFontMetrics>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -148,12 +149,67 @@ QSize PlayerViewDelegate::sizeHint(const QStyleOptionViewItem&, const QModelInde
     return QSize(width_, entryHeight(model_.notesText(index.row()), layout_));
 }
 
+void PlayerViewDelegate::setKeepsPictures(bool keeps)
+{
+    if (keeps == keepsPictures_) return;
+    keepsPictures_ = keeps;
+    pictures_.clear();
+    pictureBytes_ = 0;
+}
+
 void PlayerViewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                const QModelIndex& index) const
 {
     if (!index.isValid() || index.row() >= model_.rowCount()) return;
     const PlayerEntry& e = model_.entry(index.row());
+    const QString& notes = model_.notesText(index.row());
     const QRect r = option.rect;
+    // Drawing the glyphs of every entry in sight is most of a repaint, and a turn changes few
+    // entries: each is drawn once on the window's ground (under every entry, the list filling
+    // none) into a picture of the screen's own kind, whose copy gives the very pixels drawing
+    // on the screen would. Elsewhere (a grab into a pixmap, a turned painter) it is drawn.
+    const QImage* screen = dynamic_cast<const QImage*>(painter->paintEngine()->paintDevice());
+    if (!keepsPictures_ || !screen || r.isEmpty() || !painter->transform().isIdentity()) {
+        draw(painter, r, e, notes);
+        return;
+    }
+    const qreal ratio = screen->devicePixelRatio();
+    // Past four screens' worth, the pictures of entries long out of sight go with the rest.
+    if (pictureBytes_ > (qsizetype{16} << 20)) {
+        pictures_.clear();
+        pictureBytes_ = 0;
+    }
+    Picture& kept = pictures_[index.row()];
+    if (kept.image.isNull() || kept.size != r.size() || kept.typeSize != layout_.typeSize ||
+        kept.width != layout_.width || kept.pixelRatio != ratio ||
+        kept.format != screen->format() || kept.notes != notes || !(kept.entry == e)) {
+        QImage image((QSizeF(r.size()) * ratio).toSize(), screen->format());
+        image.setDevicePixelRatio(ratio);
+        image.fill(ground());
+        QPainter onPicture(&image);
+        onPicture.setRenderHints(painter->renderHints());
+        draw(&onPicture, QRect(QPoint(0, 0), r.size()), e, notes);
+        onPicture.end();
+        pictureBytes_ += image.sizeInBytes() - kept.image.sizeInBytes();
+        kept = {e,
+                notes,
+                r.size(),
+                layout_.typeSize,
+                layout_.width,
+                ratio,
+                screen->format(),
+                std::move(image)};
+    }
+    // The picture covers its entry with opaque pixels: copied, not blended.
+    const QPainter::CompositionMode mode = painter->compositionMode();
+    painter->setCompositionMode(QPainter::CompositionMode_Source);
+    painter->drawImage(r.topLeft(), kept.image);
+    painter->setCompositionMode(mode);
+}
+
+void PlayerViewDelegate::draw(QPainter* painter, const QRect& r, const PlayerEntry& e,
+                              const QString& notes) const
+{
     // The entries are as wide as the list they were measured for.
     const Layout& l = layout_;
     painter->save();
@@ -219,7 +275,7 @@ void PlayerViewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                  lineOf(l, NameFont, e.statusText(), 0));
     }
 
-    if (const QString& notes = model_.notesText(index.row()); !notes.isEmpty()) {
+    if (!notes.isEmpty()) {
         auto kept = l.conditions.constFind(notes);
         if (kept == l.conditions.constEnd()) {
             if (l.conditions.size() >= keptTexts) l.conditions.clear();

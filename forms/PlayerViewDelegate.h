@@ -9,16 +9,18 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QHash>
+#include <QImage>
 #include <QStaticText>
 #include <QString>
 #include <QStyledItemDelegate>
+
+#include "forms/PlayerEntry.h"
 
 #include <utility>
 
 namespace forms {
 
 class PlayerViewModel;
-struct PlayerEntry;
 
 class PlayerViewDelegate : public QStyledItemDelegate {
     Q_OBJECT
@@ -65,13 +67,34 @@ public:
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
+    // Whether each entry is drawn once into a picture of its own, kept while the entry, its size
+    // and the layout stay, and copied to the screen at every paint after (the default). Off,
+    // every paint draws every entry afresh, as it did before any picture was kept.
+    void setKeepsPictures(bool keeps);
+
     // The colours, for the window's ground and for checks of their contrast.
     static QColor ground();
     static QColor currentGround();
     static QColor textColour();
 
 private:
+    // An entry as last drawn, with all it was drawn from.
+    struct Picture {
+        PlayerEntry entry;
+        QString notes;
+        QSize size;
+        int typeSize = 0, width = 0;
+        qreal pixelRatio = 0;
+        QImage::Format format = QImage::Format_Invalid;
+        QImage image;
+    };
+    void draw(QPainter* painter, const QRect& r, const PlayerEntry& e, const QString& notes) const;
+
     const PlayerViewModel& model_;
+    bool keepsPictures_ = true;
+    // By the entry's row: only the entries in sight are drawn.
+    mutable QHash<int, Picture> pictures_;
+    mutable qsizetype pictureBytes_ = 0;
     int typeSize_ = 24;
     int width_ = 800;
     Layout layout_{typeSize_, width_};

@@ -19,6 +19,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -802,6 +803,64 @@ TEST_F(PlayerViewFight, FollowsTheTurnsThatEndEffectsTheirRemovalAndAnUndo)
     EXPECT_EQ(shown(view, "Goblin.1"), "Goblin.1: Down");
     undo();
     EXPECT_EQ(shown(view, "Goblin.1"), "Goblin.1: Healthy; Ongoing fire (save ends)");
+}
+
+// Each entry is drawn once into a picture and copied to the screen at every repaint after; what
+// reaches the window must be what drawing every entry afresh puts there, after every change a
+// fight makes to an entry (its turn, its hit points, its effects) too.
+TEST_F(PlayerViewFight, WhatReachesTheScreenIsWhatDrawingEachEntryAfreshGives)
+{
+    forms::PlayerView* view = openView();
+    ASSERT_NE(view, nullptr);
+    backToMainWindow();
+    addAll();
+    view->resize(1280, 800);
+    QCoreApplication::processEvents();
+    auto* delegate = qobject_cast<forms::PlayerViewDelegate*>(view->EntryList()->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    // What the window holds, as the screen would show it (a grab into a pixmap draws afresh).
+    const auto onScreen = [&](bool keeps) {
+        delegate->setKeepsPictures(keeps);
+        if (keeps) view->repaint(); // the pictures drawn (or kept from the step before)
+        view->repaint();
+        const QImage image = view->screen()->grabWindow(view->winId()).toImage();
+        delegate->setKeepsPictures(true);
+        return image.convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage first = onScreen(true);
+    ASSERT_EQ(first.size(), QSize(1280, 800));
+    EXPECT_TRUE(first == onScreen(false));
+    delegate->setKeepsPictures(true);
+    view->repaint(); // every entry kept as it stands now
+
+    const struct {
+        const char* step;
+        std::function<void()> take;
+    } steps[] = {
+        {"Brynn's turn", [&] { nextTurn(); }},
+        {"the end of Brynn's turn ends the Dazed", [&] { nextTurn(); }},
+        {"Cora takes 20",
+         [&] {
+             selectRow(4); // Cora
+             type("Edit1", "20");
+             click("Button5");
+         }},
+        {"the undo of it", [&] { undo(); }},
+        {"a wider window",
+         [&] {
+             view->resize(1400, 800);
+             QCoreApplication::processEvents();
+         }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        const QImage before = onScreen(true);
+        step.take();
+        QCoreApplication::processEvents();
+        const QImage kept = onScreen(true);
+        EXPECT_FALSE(kept == before); // the step shows
+        EXPECT_TRUE(kept == onScreen(false));
+    }
 }
 
 } // namespace
