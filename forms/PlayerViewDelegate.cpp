@@ -166,14 +166,17 @@ void PlayerViewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QRect r = option.rect;
     // Drawing the glyphs of every entry in sight is most of a repaint, and a turn changes few
     // entries: each is drawn once on the window's ground (under every entry, the list filling
-    // none) into a picture of the screen's own kind, whose copy gives the very pixels drawing
-    // on the screen would. Elsewhere (a grab into a pixmap, a turned painter) it is drawn.
+    // none) into a picture of the screen's own kind, whose copy gives the pixels drawing on the
+    // screen would (at a scale of two or more, the smoothed edge of the turn's marker may differ
+    // by a shade). Elsewhere (a grab into a pixmap, a turned painter, a screen scaled by a
+    // fraction, where an entry may begin between two pixels) it is drawn.
     const QImage* screen = dynamic_cast<const QImage*>(painter->paintEngine()->paintDevice());
-    if (!keepsPictures_ || !screen || r.isEmpty() || !painter->transform().isIdentity()) {
+    const qreal ratio = screen ? screen->devicePixelRatio() : 0;
+    if (!keepsPictures_ || !screen || r.isEmpty() || !painter->transform().isIdentity() ||
+        ratio != std::floor(ratio)) {
         draw(painter, r, e, notes);
         return;
     }
-    const qreal ratio = screen->devicePixelRatio();
     // Past four screens' worth, the pictures of entries long out of sight go with the rest.
     if (pictureBytes_ > (qsizetype{16} << 20)) {
         pictures_.clear();
