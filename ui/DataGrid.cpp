@@ -5,6 +5,7 @@
 #include "ui/DataSource.h"
 #include "ui/ErrorHandler.h"
 #include "ui/FindDialog.h"
+#include "ui/IndicatorColumn.h"
 #include "ui/ModalDialogs.h"
 
 #include <QApplication>
@@ -95,6 +96,7 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new DataGridMod
     auto* titleStyle = new TitleStyle;
     titleStyle->setParent(this); // outlives the header, which is deleted first
     horizontalHeader()->setStyle(titleStyle);
+    setVerticalHeader(new IndicatorColumn(this));
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setFixedWidth(12);
