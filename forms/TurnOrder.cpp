@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
 
 namespace forms {
 
@@ -405,7 +406,11 @@ void TurnOrder::follow()
             return rows.sameInputs(shown.inputs, turn);
         return shown.inputs.turn == turn;
     };
-    std::vector<Shown> now;
+    // Built in the room the rows before last were built in: a long fight's rows are too many
+    // to ask the system for new memory at every turn.
+    std::vector<Shown> now = std::exchange(spareShown_, {});
+    now.clear();
+    now.reserve(tracker_.turns().size() + 2);
     std::vector<bool> same;
     for (const actions::Turn& turn : tracker_.turns()) {
         if (rows.setApart(turn)) continue;
@@ -445,7 +450,9 @@ void TurnOrder::follow()
     }
     tree->addTopLevelItems(added);
     layout.apply();
-    shown_ = std::move(now);
+    std::swap(shown_, now);
+    now.clear(); // what was not kept of the rows before
+    spareShown_ = std::move(now);
     placeRows();
     showCurrent(before);
     enableButtons();

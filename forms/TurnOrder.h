@@ -128,6 +128,7 @@ private:
     TurnTracker& tracker_;
     std::unique_ptr<Ui::TurnOrder> ui_;
     std::vector<Shown> shown_;
+    std::vector<Shown> spareShown_; // the room the next rows are built in
     struct Place {
         int top = 0; // the top-level row it is under, or is
         QTreeWidgetItem* item = nullptr;
