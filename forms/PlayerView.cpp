@@ -13,6 +13,8 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QListView>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
@@ -113,7 +115,11 @@ PlayerView::PlayerView(Roster& roster, TurnTracker& turns, QWidget* owner)
             ground.setColor(group, c.role, c.colour);
     setPalette(ground);
     setAutoFillBackground(true);
+    // The list paints every pixel of its viewport, each entry its own ground and the window's
+    // ground where no entry is: nothing is painted first beneath it.
     ui_->EntryList->viewport()->setAutoFillBackground(false);
+    ui_->EntryList->viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    ui_->EntryList->viewport()->installEventFilter(this);
     ui_->EntryList->setModel(model_);
     ui_->EntryList->setItemDelegate(delegate_);
     const struct {
@@ -234,6 +240,29 @@ void PlayerView::showEvent(QShowEvent* event)
     if (stale_) follow();
     fitType();
     showCurrentTurn();
+}
+
+bool PlayerView::eventFilter(QObject* watched, QEvent* event)
+{
+    QListView* list = ui_->EntryList;
+    if (watched != list->viewport() || event->type() != QEvent::Paint)
+        return QWidget::eventFilter(watched, event);
+    // The ground where no entry will be painted: below the last, and beside entries narrower
+    // than the list.
+    QRegion bare = static_cast<QPaintEvent*>(event)->region();
+    const int bottom = list->viewport()->height();
+    for (QModelIndex index = list->indexAt(QPoint(0, 0)); index.isValid();
+         index = index.siblingAtRow(index.row() + 1)) {
+        const QRect entry = list->visualRect(index);
+        if (entry.top() >= bottom) break;
+        bare -= entry;
+    }
+    if (!bare.isEmpty()) {
+        QPainter painter(list->viewport());
+        for (const QRect& rect : bare)
+            painter.fillRect(rect, PlayerViewDelegate::ground());
+    }
+    return false; // the list paints its entries
 }
 
 void PlayerView::resizeEvent(QResizeEvent* event)

@@ -165,11 +165,11 @@ void PlayerViewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QString& notes = model_.notesText(index.row());
     const QRect r = option.rect;
     // Drawing the glyphs of every entry in sight is most of a repaint, and a turn changes few
-    // entries: each is drawn once on the window's ground (under every entry, the list filling
-    // none) into a picture of the screen's own kind, whose copy gives the pixels drawing on the
-    // screen would (at a scale of two or more, the smoothed edge of the turn's marker may differ
-    // by a shade). Elsewhere (a grab into a pixmap, a turned painter, a screen scaled by a
-    // fraction, where an entry may begin between two pixels) it is drawn.
+    // entries: each, its ground with it, is drawn once into a picture of the screen's own kind,
+    // whose copy gives the pixels drawing on the screen would (at a scale of two or more, the
+    // smoothed edge of the turn's marker may differ by a shade). Elsewhere (a grab into a
+    // pixmap, a turned painter, a screen scaled by a fraction, where an entry may begin between
+    // two pixels) it is drawn.
     const QImage* screen = dynamic_cast<const QImage*>(painter->paintEngine()->paintDevice());
     const qreal ratio = screen ? screen->devicePixelRatio() : 0;
     if (!keepsPictures_ || !screen || r.isEmpty() || !painter->transform().isIdentity() ||
@@ -188,7 +188,6 @@ void PlayerViewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         kept.format != screen->format() || kept.notes != notes || !(kept.entry == e)) {
         QImage image((QSizeF(r.size()) * ratio).toSize(), screen->format());
         image.setDevicePixelRatio(ratio);
-        image.fill(ground());
         QPainter onPicture(&image);
         onPicture.setRenderHints(painter->renderHints());
         draw(&onPicture, QRect(QPoint(0, 0), r.size()), e, notes);
@@ -217,9 +216,8 @@ void PlayerViewDelegate::draw(QPainter* painter, const QRect& r, const PlayerEnt
     const Layout& l = layout_;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    // The window's ground lies under the list already: only the current turn's band is filled,
-    // which spares a screen-sized fill at every repaint.
-    if (e.currentTurn) painter->fillRect(r, currentGround());
+    // Nothing lies under the list: each entry is its own ground, the current turn's a band.
+    painter->fillRect(r, e.currentTurn ? currentGround() : ground());
     painter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), separatorColour);
 
     const int top = r.top() + l.pad;

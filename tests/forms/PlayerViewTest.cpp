@@ -830,6 +830,13 @@ TEST_F(PlayerViewFight, WhatReachesTheScreenIsWhatDrawingEachEntryAfreshGives)
     const QImage first = onScreen(true);
     ASSERT_EQ(first.size(), QSize(1280, 800));
     EXPECT_TRUE(first == onScreen(false));
+    // Nothing is painted beneath the list: below its last entry it paints the ground itself.
+    QListView* list = view->EntryList();
+    const QModelIndex last = list->model()->index(list->model()->rowCount() - 1, 0);
+    const QPoint below(2, list->viewport()->height() - 1);
+    ASSERT_LT(list->visualRect(last).bottom(), below.y());
+    EXPECT_EQ(first.pixelColor(list->viewport()->mapTo(view, below)),
+              forms::PlayerViewDelegate::ground());
     delegate->setKeepsPictures(true);
     view->repaint(); // every entry kept as it stands now
 
