@@ -177,7 +177,7 @@ void PlayerViewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         draw(painter, r, e, notes);
         return;
     }
-    // Past four screens' worth, the pictures of entries long out of sight go with the rest.
+    // Past two whole screens' worth, the pictures of entries long out of sight go with the rest.
     if (pictureBytes_ > (qsizetype{16} << 20)) {
         pictures_.clear();
         pictureBytes_ = 0;

@@ -6,6 +6,8 @@
 // stands; the conditions and effects in words below; the current turn on a lighter band with a
 // marker.
 
+#include "forms/PlayerEntry.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QHash>
@@ -13,8 +15,6 @@
 #include <QStaticText>
 #include <QString>
 #include <QStyledItemDelegate>
-
-#include "forms/PlayerEntry.h"
 
 #include <utility>
 
