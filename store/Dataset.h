@@ -304,9 +304,10 @@ private:
     int walksSinceChange_ = 0; // restrictions made by a walk since the records last changed
     int keyedRowsField_ = -1;
     int cursor_ = -1;
-    Row buffer_;                // the pending change in edit or insert state
-    std::vector<char> written_; // by field: written since the edit began
-    std::vector<int> toWrite_;  // a post's written fields, kept to spare its allocations
+    Row buffer_;                      // the pending change in edit or insert state
+    std::vector<char> written_;       // by field: written since the edit began
+    std::vector<int> toWrite_;        // a post's written fields, kept to spare its allocations
+    std::vector<Bound> boundWritten_; // the values of those fields, as they bind
     Row* presented_ = nullptr;
     bool presentingNothing_ = false;
 

@@ -142,8 +142,11 @@ bool Dataset::writeRecord(Row& current, const std::vector<int>& toWrite)
     {
         Query update(connection_, asRead ? sql_.overwrite(toWrite) : sql_.update(toWrite));
         int index = 1;
+        boundWritten_.clear();
         for (int f : toWrite)
-            bindValue(update.statement(), index++, buffer_.values[static_cast<std::size_t>(f)]);
+            boundWritten_.push_back(boundOf(buffer_.values[static_cast<std::size_t>(f)]));
+        for (const Bound& value : boundWritten_)
+            bindValue(update.statement(), index++, value);
         if (asRead)
             update.bind(index, current.rowid);
         else
@@ -154,10 +157,10 @@ bool Dataset::writeRecord(Row& current, const std::vector<int>& toWrite)
     if (told) {
         std::vector<KnownUpdates::Column> columns;
         columns.reserve(toWrite.size());
-        for (int f : toWrite)
-            columns.push_back(
-                {storedAsBound_.tableColumn(f), heldAsRead(current, f),
-                 KnownUpdates::written(boundOf(buffer_.values[static_cast<std::size_t>(f)]))});
+        for (std::size_t i = 0; i < toWrite.size(); ++i)
+            columns.push_back({storedAsBound_.tableColumn(toWrite[i]),
+                               heldAsRead(current, toWrite[i]),
+                               KnownUpdates::written(boundWritten_[i])});
         connection_.recorder()->knownUpdate(*table, current.rowid, std::move(columns));
         told.reset();
     }

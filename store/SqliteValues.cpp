@@ -147,6 +147,11 @@ void bindValue(sqlite3_stmt* stmt, int index, const CompactValue& value)
     bindBound(stmt, index, boundAs(value));
 }
 
+void bindValue(sqlite3_stmt* stmt, int index, const Bound& value)
+{
+    bindBound(stmt, index, value);
+}
+
 std::optional<StoredValue> storedUnlessSame(sqlite3_stmt* stmt, int col, const Value& value)
 {
     return storedUnless(stmt, col, value);

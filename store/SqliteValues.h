@@ -28,6 +28,8 @@ struct Bound {
     std::string_view bytes;
 };
 Bound boundOf(const CompactValue& value);
+// Binds a value given as it binds (a post that binds a value and tells it too makes it once).
+void bindValue(sqlite3_stmt* stmt, int index, const Bound& value);
 
 // Reads a result column into a value of the field's type, as the field holds it. A stored
 // value that does not fit the field (4294967303, 3.7 or a text in a 32-bit integer column) is
