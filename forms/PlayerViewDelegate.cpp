@@ -185,7 +185,7 @@ void PlayerViewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     Picture& kept = pictures_[index.row()];
     if (kept.image.isNull() || kept.size != r.size() || kept.typeSize != layout_.typeSize ||
         kept.width != layout_.width || kept.pixelRatio != ratio ||
-        kept.format != screen->format() || kept.notes != notes || !(kept.entry == e)) {
+        kept.format != screen->format() || !(kept.entry == e)) {
         QImage image((QSizeF(r.size()) * ratio).toSize(), screen->format());
         image.setDevicePixelRatio(ratio);
         QPainter onPicture(&image);
@@ -193,14 +193,8 @@ void PlayerViewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         draw(&onPicture, QRect(QPoint(0, 0), r.size()), e, notes);
         onPicture.end();
         pictureBytes_ += image.sizeInBytes() - kept.image.sizeInBytes();
-        kept = {e,
-                notes,
-                r.size(),
-                layout_.typeSize,
-                layout_.width,
-                ratio,
-                screen->format(),
-                std::move(image)};
+        kept = {e,     r.size(),         layout_.typeSize, layout_.width,
+                ratio, screen->format(), std::move(image)};
     }
     // The picture covers its entry with opaque pixels: copied, not blended.
     const QPainter::CompositionMode mode = painter->compositionMode();

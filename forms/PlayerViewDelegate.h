@@ -78,10 +78,9 @@ public:
     static QColor textColour();
 
 private:
-    // An entry as last drawn, with all it was drawn from.
+    // An entry as last drawn, with all it was drawn from (its notes are the entry's).
     struct Picture {
         PlayerEntry entry;
-        QString notes;
         QSize size;
         int typeSize = 0, width = 0;
         qreal pixelRatio = 0;

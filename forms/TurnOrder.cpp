@@ -408,8 +408,7 @@ void TurnOrder::follow()
     };
     // Built in the room the rows before last were built in: a long fight's rows are too many
     // to ask the system for new memory at every turn.
-    std::vector<Shown> now = std::exchange(spareShown_, {});
-    now.clear();
+    std::vector<Shown> now = std::exchange(spareShown_, {}); // left empty
     now.reserve(tracker_.turns().size() + 2);
     std::vector<bool> same;
     for (const actions::Turn& turn : tracker_.turns()) {

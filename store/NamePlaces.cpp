@@ -22,32 +22,33 @@ std::uint64_t NamePlaces::hashOf(std::string_view name)
     return mixed ^ mixed >> 29;
 }
 
+std::size_t NamePlaces::slotOf(std::string_view name, std::uint64_t hash) const
+{
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = hash & mask;
+    while (slots_[i].place >= 0 && (slots_[i].hash != hash || slots_[i].name != name))
+        i = (i + 1) & mask;
+    return i;
+}
+
 void NamePlaces::assign(const std::vector<std::string>& names)
 {
     // At least twice as many slots as names, so that every search meets an empty one.
     slots_.assign(std::bit_ceil(2 * names.size() + 1), Slot{});
-    const std::size_t mask = slots_.size() - 1;
     for (std::size_t place = 0; place < names.size(); ++place) {
         const std::uint64_t hash = hashOf(names[place]);
-        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-            Slot& slot = slots_[i];
-            if (slot.place >= 0 && (slot.hash != hash || slot.name != names[place])) continue;
-            if (slot.place < 0) slot = {hash, static_cast<int>(place), names[place]};
-            break;
-        }
+        Slot& slot = slots_[slotOf(names[place], hash)];
+        // A name given twice keeps its first place.
+        if (slot.place < 0) slot = {hash, static_cast<int>(place), names[place]};
     }
 }
 
 std::optional<int> NamePlaces::find(std::string_view name) const
 {
     if (slots_.empty()) return std::nullopt;
-    const std::size_t mask = slots_.size() - 1;
-    const std::uint64_t hash = hashOf(name);
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        const Slot& slot = slots_[i];
-        if (slot.place < 0) return std::nullopt;
-        if (slot.hash == hash && slot.name == name) return slot.place;
-    }
+    const Slot& slot = slots_[slotOf(name, hashOf(name))];
+    if (slot.place < 0) return std::nullopt;
+    return slot.place;
 }
 
 } // namespace store

@@ -24,6 +24,8 @@ private:
         std::string name;
     };
     static std::uint64_t hashOf(std::string_view name);
+    // The slot holding the name, or the empty one where a search for it ends.
+    std::size_t slotOf(std::string_view name, std::uint64_t hash) const;
 
     std::vector<Slot> slots_;
 };
